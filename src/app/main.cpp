@@ -1,0 +1,20 @@
+// The program's entry: reads its version, creates the application object, runs start-up and,
+// until the window exists, reports where it keeps its files and ends.
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "app/owb_base.h"
+#include "app/program_entry.h"
+#include "platform/version.h"
+
+int main(int argc, char** argv) {
+  pthread_setname_np(pthread_self(), "Main Thread");
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  return owb::RunProgram(argc, argv, owb::kProgramVersion, owb::kPrerelease);
+}

@@ -1,0 +1,125 @@
+#include "app/owb_base.h"
+
+#include "core/qv_date_time.h"
+#include "core/text_util.h"
+#include "platform/log_file.h"
+#include "platform/memory_registry_store.h"
+#include "platform/sqlite_registry_store.h"
+#include "platform/system_clock.h"
+
+namespace owb {
+namespace {
+
+OWBBase* gApplication = nullptr;
+
+std::string LogTimeStamp(const WallClock& clock, bool dayFirst) {
+  QVDateTime now;
+  now.SetNow(clock);
+  return (dayFirst ? now.FormatDMY("/") : now.FormatMDY("/")) + " " + now.FormatHMS(":");
+}
+
+}  // namespace
+
+OWBBase* Application() { return gApplication; }
+void SetApplication(OWBBase* app) { gApplication = app; }
+
+OWBBase::OWBBase() : OWBBase(Environment{ProcessEnvironment(), ProgramShareDir(), nullptr, nullptr}) {}
+
+OWBBase::OWBBase(Environment environment) : environment_(std::move(environment)) {
+  if (!environment_.env) environment_.env = ProcessEnvironment();
+}
+
+OWBBase::~OWBBase() = default;
+
+const WallClock& OWBBase::clock() const {
+  return environment_.clock ? *environment_.clock : DefaultWallClock();
+}
+
+int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
+                        std::string_view commandLine) {
+  // 1. Version and the registry key of this kind of build.
+  programVersion_ = std::string(programVersion);
+  prerelease_ = prerelease;
+  commandLine_ = std::string(commandLine);
+  folders_ = ResolveAppFolders(prerelease_, environment_.env, environment_.shareDir);
+  if (environment_.registry) {
+    registry_ = std::move(environment_.registry);
+  } else {
+    std::string dir = folders_.registryFile.substr(0, folders_.registryFile.find_last_of('/'));
+    if (!folders_.registryFile.empty() && CreateDirectories(dir)) {
+      auto store = std::make_unique<SqliteRegistryStore>(folders_.registryFile);
+      if (store->isOpen()) registry_ = std::move(store);
+    }
+    // Without a usable store the preferences stay at their defaults for this run.
+    if (!registry_) registry_ = std::make_unique<MemoryRegistryStore>();
+  }
+
+  // 3. The user's schemes folder.
+  if (!folders_.schemes.empty()) CreateDirectories(folders_.schemes);
+
+  // 4. Shared data folder and the log beside it.
+  if (!folders_.appData.empty()) CreateDirectories(folders_.appData);
+
+  // 6. Process-wide date formats.
+  SetProcessDateFormats(false);
+
+  // 7. Data and export folders.
+  dataFolder_ = folders_.documents;
+  exportFolder_ = dataFolder_;
+  if (!dataFolder_.empty()) CreateDirectories(dataFolder_);
+  return 0;
+}
+
+int OWBBase::AppendLog(const std::string& path, std::string_view text) {
+  std::string line = "[" + LogTimeStamp(clock(), ProcessDateFormats().dayFirst) + "] ";
+  line.append(text);
+  line += "\r\n";
+  return static_cast<int>(AppendToFile(path, line));
+}
+
+std::array<std::int32_t, 4> ParseVersionNumbers(std::string_view text) {
+  std::array<std::int32_t, 4> numbers{};
+  std::size_t part = 0;
+  while (part < numbers.size()) {
+    std::size_t dot = text.find('.');
+    long value = ParseDecimalOrZero(text.substr(0, dot));
+    if (value < 0) value = 0;
+    if (value > INT32_MAX) value = INT32_MAX;
+    numbers[part++] = static_cast<std::int32_t>(value);
+    if (dot == std::string_view::npos) break;
+    text.remove_prefix(dot + 1);
+  }
+  return numbers;
+}
+
+std::array<std::int32_t, 4> OWBBase::ProgramVersionNumbers() const {
+  return ParseVersionNumbers(programVersion_);
+}
+
+int OWBBase::CompareVersion(std::string_view text) const {
+  std::array<std::int32_t, 4> other = ParseVersionNumbers(text);
+  std::array<std::int32_t, 4> mine = ProgramVersionNumbers();
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    if (mine[i] > other[i]) return 1;
+    if (mine[i] < other[i]) return -1;
+  }
+  return 0;
+}
+
+std::string OWBBase::ReadCurVersion() {
+  return registry_->ReadString(folders_.registryKey, "CurVersion").valueOr("");
+}
+
+void OWBBase::WriteCurVersion() {
+  registry_->WriteString(folders_.registryKey, "CurVersion", programVersion_);
+}
+
+std::string OWBBase::ReadIgnoreSecondUpdate() {
+  return registry_->ReadString(folders_.registryKey, "IgnoreSecondUpdate").valueOr("");
+}
+
+void OWBBase::WriteIgnoreSecondUpdate() {
+  registry_->WriteString(folders_.registryKey, "IgnoreSecondUpdate", programVersion_);
+}
+
+}  // namespace owb

@@ -1,0 +1,61 @@
+#include "app/program_entry.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/command_line_text.h"
+#include "app/owb_base.h"
+
+namespace owb {
+namespace {
+
+void PrintVersion(const char* programVersion, bool prerelease) {
+  std::printf("Orlenta Workbench %s%s\n", programVersion, prerelease ? " (pre-release)" : "");
+}
+
+void PrintHelp() {
+  std::printf(
+      "Usage: orlenta-workbench [options]\n"
+      "\n"
+      "  --help       show this text\n"
+      "  --version    show the program version\n");
+}
+
+void PrintFolders(const OWBBase& app) {
+  const AppFolders& f = app.folders();
+  std::printf("registry key:     %s\n", f.registryKey.c_str());
+  std::printf("registry store:   %s\n", f.registryFile.c_str());
+  std::printf("log file:         %s\n", f.logFile.c_str());
+  std::printf("data folder:      %s\n", app.dataFolder().c_str());
+  std::printf("export folder:    %s\n", app.exportFolder().c_str());
+  std::printf("schemes folder:   %s\n", f.schemes.c_str());
+  std::printf("delivered data:   %s\n", f.shareDir.c_str());
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const char* programVersion, bool prerelease) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--version") {
+      PrintVersion(programVersion, prerelease);
+      return 0;
+    }
+    if (arg == "--help") {
+      PrintHelp();
+      return 0;
+    }
+  }
+
+  OWBBase app;
+  SetApplication(&app);
+  app.Initialize(programVersion, prerelease, JoinCommandLine(argc, argv));
+  app.AppendLog(std::string("Orlenta Workbench ") + programVersion + " started");
+  PrintVersion(programVersion, prerelease);
+  PrintFolders(app);
+  SetApplication(nullptr);
+  return 0;
+}
+
+}  // namespace owb

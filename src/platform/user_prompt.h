@@ -1,0 +1,42 @@
+#pragma once
+// Message boxes raised from inside core code. The window shows them as dialogs; the batch mode
+// answers each with its documented default and logs it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace owb {
+
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+enum class PromptKind { Information, Warning, Error, Question };
+
+class UserPrompt {
+ public:
+  virtual ~UserPrompt() = default;
+  // Shows text under title and returns the answer; defaultAnswer is what an unattended run gives.
+  virtual PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind kind,
+                           PromptButtons buttons, PromptAnswer defaultAnswer) = 0;
+  void Inform(std::string_view title, std::string_view text) {
+    Ask(title, text, PromptKind::Information, PromptButtons::Ok, PromptAnswer::Ok);
+  }
+};
+
+// Answers every prompt with its default and remembers what was asked (batch runs and tests).
+class DefaultAnswerPrompt : public UserPrompt {
+ public:
+  struct Record {
+    std::string title;
+    std::string text;
+    PromptAnswer answer;
+  };
+  PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind,
+                   PromptButtons, PromptAnswer defaultAnswer) override {
+    asked.push_back({std::string(title), std::string(text), defaultAnswer});
+    return defaultAnswer;
+  }
+  std::vector<Record> asked;
+};
+
+}  // namespace owb

@@ -1,0 +1,336 @@
+#include "study/device_data.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/text_util.h"
+#include "study/model_table.h"
+
+namespace owb {
+namespace {
+
+template <std::size_t N>
+void ReadArray(ByteReader& in, std::array<std::uint8_t, N>& a) {
+  in.Bytes(a.data(), N);
+}
+template <std::size_t N>
+void WriteArray(ByteWriter& out, const std::array<std::uint8_t, N>& a) {
+  out.Bytes(a.data(), N);
+}
+
+bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+// Version texts of the paged-memory counters: "V2.15B" is major 2, minor 15, letter 'B'.
+void ParsePagedVersion(std::string_view text, long& major, long& minor, std::int32_t& letter) {
+  std::string majorDigits;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] != '.'; ++i) {
+    if (text[i] == ' ' || text[i] == 'V') continue;
+    majorDigits.push_back(text[i]);
+  }
+  std::string minorDigits;
+  letter = 0;
+  if (i < text.size()) {
+    for (++i; i < text.size(); ++i) {
+      if (text[i] == ' ') break;
+      if (IsLetter(text[i])) {
+        letter = static_cast<unsigned char>(text[i]);
+        break;
+      }
+      minorDigits.push_back(text[i]);
+    }
+  }
+  major = ParseDecimalOrZero(majorDigits);
+  minor = ParseDecimalOrZero(minorDigits);
+}
+
+}  // namespace
+
+void DeviceIdentity::Read(ByteReader& in) {
+  deviceKind = in.I32();
+  versionNumber = in.U32();
+  versionLetter = in.I32();
+  storageKind = in.I32();
+  serialNumber.Read(in);
+  unitId.Read(in);
+}
+
+void DeviceIdentity::Write(ByteWriter& out) const {
+  out.I32(deviceKind);
+  out.U32(versionNumber);
+  out.I32(versionLetter);
+  out.I32(storageKind);
+  serialNumber.Write(out);
+  unitId.Write(out);
+}
+
+void DeviceStatus::Read(ByteReader& in) {
+  ReadArray(in, reserved);
+  readTime = in.F64();
+  ReadArray(in, serialExtra);
+  unitWord = in.U32();
+  unitSetting = in.U16();
+  channelCount = in.U8();
+  unitDwell = in.U8();
+  memoryType = in.I32();
+  pageSize = in.U16();
+  pageCount = in.U16();
+  currentPage = in.U16();
+  pageOffset = in.U16();
+  nandPageSize = in.U16();
+  pagesPerBlock = in.U16();
+  blockCount = in.U16();
+  nandCurrentPage = in.U16();
+  nandCurrentBlock = in.U16();
+  nandPageOffset = in.U16();
+  clockValid = in.U8();
+  reserved2 = in.U8();
+  unitClock.Read(in);
+  startValid = in.U8();
+  studyStart.Read(in);
+  ReadArray(in, trailerBytes);
+}
+
+void DeviceStatus::Write(ByteWriter& out) const {
+  WriteArray(out, reserved);
+  out.F64(readTime);
+  WriteArray(out, serialExtra);
+  out.U32(unitWord);
+  out.U16(unitSetting);
+  out.U8(channelCount);
+  out.U8(unitDwell);
+  out.I32(memoryType);
+  out.U16(pageSize);
+  out.U16(pageCount);
+  out.U16(currentPage);
+  out.U16(pageOffset);
+  out.U16(nandPageSize);
+  out.U16(pagesPerBlock);
+  out.U16(blockCount);
+  out.U16(nandCurrentPage);
+  out.U16(nandCurrentBlock);
+  out.U16(nandPageOffset);
+  out.U8(clockValid);
+  out.U8(reserved2);
+  unitClock.Write(out);
+  out.U8(startValid);
+  studyStart.Write(out);
+  WriteArray(out, trailerBytes);
+}
+
+std::uint64_t DeviceStatus::UsedMemoryBytes() const {
+  if (memoryType == 1) return std::uint64_t{currentPage} * pageSize + pageOffset;
+  if (memoryType == 2) {
+    return std::uint64_t{nandCurrentBlock} * pagesPerBlock * nandPageSize +
+           std::uint64_t{nandCurrentPage} * nandPageSize + nandPageOffset;
+  }
+  return 0;
+}
+
+void GenericDeviceSettings::Read(ByteReader& in) {
+  location.Read(in);
+  comments.Read(in);
+  legacyValue = in.I32();
+  metric = in.U8();
+  siteText.Read(in);
+}
+
+void GenericDeviceSettings::Write(ByteWriter& out) const {
+  location.Write(out);
+  comments.Write(out);
+  out.I32(legacyValue);
+  out.U8(metric);
+  siteText.Write(out);
+}
+
+void PowerInfo::Read(ByteReader& in) {
+  firmwareCheckSupported = in.U8();
+  firmwareCheckValue = in.U32();
+  voltagePresent = in.U8();
+  voltageState = in.U8();
+  ReadArray(in, reserved);
+  voltage = in.U32();
+}
+
+void PowerInfo::Write(ByteWriter& out) const {
+  out.U8(firmwareCheckSupported);
+  out.U32(firmwareCheckValue);
+  out.U8(voltagePresent);
+  out.U8(voltageState);
+  WriteArray(out, reserved);
+  out.U32(voltage);
+}
+
+void ProcessingSettings::Read(ByteReader& in) {
+  postedSpeed = in.U8();
+  dwellA = in.F64();
+  for (float& f : axleFactors) f = in.F32();
+  dwellB = in.F64();
+  countHitPairs = in.U8();
+  ReadArray(in, flags);
+  ReadArray(in, reserved);
+}
+
+void ProcessingSettings::Write(ByteWriter& out) const {
+  out.U8(postedSpeed);
+  out.F64(dwellA);
+  for (float f : axleFactors) out.F32(f);
+  out.F64(dwellB);
+  out.U8(countHitPairs);
+  WriteArray(out, flags);
+  WriteArray(out, reserved);
+}
+
+DeviceData::DeviceData() { ResetActive(); }
+
+DeviceData::~DeviceData() = default;
+
+void DeviceData::ResetActive() {
+  activeSettings = &settings;
+  activeProcessing = &processing;
+  activeLayout = &layout;
+}
+
+void DeviceData::Reset() {
+  rawMemory.clear();
+  rawMemory.shrink_to_fit();
+  ClearDerived();
+  studyScheme.reset();
+  workingScheme.reset();
+  modelCode.Clear();
+  versionText.Clear();
+  schemeName.Clear();
+  identity = DeviceIdentity();
+  status = DeviceStatus();
+  memoryVariant = 0;
+  versionB = 0;
+  protocolFlag = 0;
+  passwordsEnabled = 0;
+  settings = GenericDeviceSettings();
+  power = PowerInfo();
+  liveValues.fill(0);
+  storedSchemeName.Clear();
+  vehicleTable = {};
+  patternTable = {};
+  processing = ProcessingSettings();
+  fileName.clear();
+  filePath.clear();
+  modified = 0;
+  startTime = QVDateTime();
+  firstDataTime = QVDateTime();
+  maxAxleSpacing = 0;
+  groupAxleSpacing = 0;
+  ResetActive();
+  removeDwells = 1;
+  highResolution = 1;
+  maxAxleSpacingIndex = 0;
+  maxGroupSpacingIndex = 0;
+  maxGroupAxlesIndex = 0;
+  maxSpacingFromFirstIndex = 0;
+}
+
+void DeviceData::MoveIdentityFrom(DeviceData* other) {
+  if (other == nullptr || other == this) return;
+  modelCode = other->modelCode;
+  versionText = other->versionText;
+  identity = other->identity;
+  status = other->status;
+  memoryVariant = other->memoryVariant;
+  power = other->power;
+  rawMemory = std::move(other->rawMemory);
+  other->rawMemory.clear();
+}
+
+int DeviceData::SetModel(const char* text) {
+  modelCode.Clear();
+  if (text == nullptr) {
+    identity.deviceKind = 0;
+    return 1;
+  }
+  modelCode.Set(std::string_view(text, strnlen(text, FixedText<16>::kCapacity)));
+  const ModelInfo* model = FindModel(modelCode.view());
+  identity.deviceKind = model ? model->deviceKind : 0;
+  identity.storageKind = model ? model->storageKind : 0;
+  switch (identity.deviceKind) {
+    case 1:
+      break;  // the turning-movement counter keeps its switches
+    case 3:
+    case 5:
+    case 8:
+      removeDwells = 1;
+      highResolution = 1;
+      break;
+    default:
+      removeDwells = 1;
+      highResolution = 0;
+      break;
+  }
+  return 0;
+}
+
+int DeviceData::SetVersion(const char* text) {
+  versionText.Clear();
+  if (text == nullptr) {
+    identity.versionNumber = 0;
+    return 1;
+  }
+  versionText.Set(std::string_view(text, strnlen(text, FixedText<7>::kCapacity)));
+  // Characters are numbered from 1 as the counter documentation counts them.
+  auto charAt = [&](std::size_t n) -> char { return versionText.raw()[n - 1]; };
+  long major = 0;
+  long minor = 0;
+  identity.versionLetter = 0;
+  switch (identity.storageKind) {
+    case 4:
+    case 5:
+      ParsePagedVersion(versionText.view(), major, minor, identity.versionLetter);
+      versionB = charAt(7) == 'B' ? 1 : 0;
+      break;
+    case 3:
+      if (IsLetter(charAt(6))) {
+        major = static_cast<unsigned char>(charAt(6)) - 64;
+        minor = 100L * static_cast<unsigned char>(charAt(7));
+      } else {
+        minor = 100L * static_cast<unsigned char>(charAt(6));
+      }
+      break;
+    default:
+      break;
+  }
+  identity.versionNumber = static_cast<std::uint32_t>(major * 100000 + minor);
+  return 0;
+}
+
+std::string DeviceData::DisplayName() const {
+  std::string_view code = TrimBlanksAndControls(modelCode.view());
+  const ModelInfo* model = FindModel(code);
+  if (model == nullptr && code.empty()) {
+    // A study read from a file carries no model code: name the family by its device kind.
+    model = FirstModelOfKind(identity.deviceKind);
+    if (model) code = model->modelCode;
+  }
+  if (model == nullptr) return std::string(code);
+  if (model->deviceKind == 1) return std::string(code) + (memoryVariant == 18 ? "-18" : "-14");
+  return model->displayName;
+}
+
+std::string DeviceData::VersionDisplay() const {
+  if (identity.storageKind == 3) return versionText.str();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "V%ld.%02ld", static_cast<long>(identity.versionNumber / 100000),
+                static_cast<long>(identity.versionNumber % 100000));
+  return buf;
+}
+
+void DeviceData::AttachScheme(const ClassificationScheme* scheme, std::string_view name) {
+  ClearDerived();
+  studyScheme.reset();
+  workingScheme.reset();
+  if (scheme) studyScheme = std::make_unique<ClassificationScheme>(*scheme);
+  schemeName.Set(name);
+}
+
+void DeviceData::ClearDerived() { derived.Clear(); }
+
+}  // namespace owb
