@@ -18,7 +18,9 @@ std::string WithoutTrailingSeparator(std::string path) {
   return path;
 }
 
-std::string AxleFactorName(std::size_t day) { return "AxleFactor" + std::to_string(day); }
+std::string AxleFactorName(std::size_t day) {
+  return "AxleFactor" + std::to_string(day);
+}
 
 void ReadLayout(const RegistryReader& in, const std::string& prefix, DefaultLayoutPreset& layout) {
   in.Read(prefix + "LayoutType", layout.layoutType);
@@ -192,7 +194,8 @@ bool PreferencesData::Save(RegistryStore& store, std::string_view keyPath, Secre
 
   if (!store.EndBatch()) {
     std::string reason = store.lastError();
-    errors.push_back("cannot save the preferences" + (reason.empty() ? std::string() : ": " + reason));
+    errors.push_back("cannot save the preferences" +
+                     (reason.empty() ? std::string() : ": " + reason));
   }
   return errors.size() == errorsBefore;
 }

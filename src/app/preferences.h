@@ -37,11 +37,11 @@ struct PreferencesData {
   GenericDeviceSettings settings;  // only metric (0 English, 1 metric) is used
   ExportSettings exportSettings;
   ReportSettings reportSettings;
-  ProcessingSettings processing;   // dwellA = dwellB = the preferred dwell; the axle factors
+  ProcessingSettings processing;  // dwellA = dwellB = the preferred dwell; the axle factors
   SpeedBins speedBins;
   GapBins gapBins;
   MeterSettings meters;
-  std::string dataDir;             // without a trailing separator
+  std::string dataDir;  // without a trailing separator
   std::string exportDir;
   std::string companyName;
   std::uint8_t autoUpdate = 0;
@@ -53,8 +53,8 @@ struct PreferencesData {
   std::uint8_t allowMultiStudy = 0;
   // Set from the measure: 1 with metric units.
   std::int32_t dayFirstDates = 0;
-  std::int32_t speedUnits = 0;     // 0 mph, 1 km/h
-  std::int32_t lengthUnits = 0;    // 0 inches, 1 centimetres
+  std::int32_t speedUnits = 0;   // 0 mph, 1 km/h
+  std::int32_t lengthUnits = 0;  // 0 inches, 1 centimetres
   std::uint8_t useHeadway = 0;
   std::string defaultSchemeName = "FHWA";  // in the system code page, like scheme names
   std::int32_t defaultSchemeId = 0;

@@ -15,8 +15,8 @@ inline constexpr std::string_view kCustomFilenameFormatSubkey = "CustomFilenameF
 
 struct CustomFilenameFormat {
   std::string formatString;
-  bool removeLeadingZeros = false;     // STATION and IDNUM written as plain integers
-  std::array<std::string, 4> dirText;  // directions (lanes) 1..4
+  bool removeLeadingZeros = false;      // STATION and IDNUM written as plain integers
+  std::array<std::string, 4> dirText;   // directions (lanes) 1..4
   std::array<std::string, 4> typeText;  // volume, class, speed, speed-by-class data
 
   bool operator==(const CustomFilenameFormat&) const = default;

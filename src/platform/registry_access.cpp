@@ -11,7 +11,9 @@ RegistryReader RegistryReader::Sub(std::string_view subkey) const {
   return RegistryReader(*store_, JoinKey(key_, subkey), *errors_);
 }
 
-bool RegistryReader::KeyExists() const { return store_->KeyExists(key_); }
+bool RegistryReader::KeyExists() const {
+  return store_->KeyExists(key_);
+}
 
 bool RegistryReader::Exists(std::string_view name) const {
   return store_->Get(key_, name).has_value();
@@ -99,8 +101,8 @@ RegistryWriter RegistryWriter::Sub(std::string_view subkey) const {
 
 void RegistryWriter::Check(bool ok, std::string_view name) const {
   if (ok) return;
-  std::string message = "cannot write registry value \"" + NormaliseKeyPath(key_) + "\\" +
-                        std::string(name) + "\"";
+  std::string message =
+      "cannot write registry value \"" + NormaliseKeyPath(key_) + "\\" + std::string(name) + "\"";
   std::string reason = store_->lastError();
   if (!reason.empty()) message += ": " + reason;
   errors_->push_back(std::move(message));

@@ -10,7 +10,9 @@ namespace {
 constexpr std::string_view kPrefix = "sb1:";
 
 // Safe to call repeatedly and from several threads; fails only when no random source exists.
-bool InitSodium() { return sodium_init() >= 0; }
+bool InitSodium() {
+  return sodium_init() >= 0;
+}
 
 static_assert(SecretKey::kBytes == crypto_secretbox_KEYBYTES);
 
@@ -53,10 +55,9 @@ std::optional<std::string> OpenSealedSecret(std::string_view sealed, const Secre
   if (boxSize < kOverhead) return std::nullopt;
   std::string plain(boxSize - kOverhead, '\0');
   const unsigned char* nonce = box.data();
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                 nonce + crypto_secretbox_NONCEBYTES,
-                                 boxSize - crypto_secretbox_NONCEBYTES, nonce,
-                                 key.bytes.data()) != 0) {
+  if (crypto_secretbox_open_easy(
+          reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+          boxSize - crypto_secretbox_NONCEBYTES, nonce, key.bytes.data()) != 0) {
     return std::nullopt;
   }
   return plain;

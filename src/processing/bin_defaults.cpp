@@ -30,7 +30,8 @@ void SetDefaultSpeedBins(SpeedBins& bins) {
   bins = SpeedBins();
   bins.numBins = 15;
   bins.mph[0] = Range(5, 14);
-  for (int i = 1; i <= 13; ++i) bins.mph[static_cast<std::size_t>(i)] = Range(5 * i + 10, 5 * i + 14);
+  for (int i = 1; i <= 13; ++i)
+    bins.mph[static_cast<std::size_t>(i)] = Range(5 * i + 10, 5 * i + 14);
   bins.mph[14] = Range(80, 99);
   bins.kph[0] = Range(5, 19);
   for (int i = 1; i <= 14; ++i) {
@@ -51,8 +52,7 @@ bool SetTmgSpeedBins(SpeedBins& bins, int n) {
   bins.mph[static_cast<std::size_t>(n - 1)] = Range(86, 99);
   for (int i = 0; i < n; ++i) {
     const BinInfo& mph = bins.mph[static_cast<std::size_t>(i)];
-    bins.kph[static_cast<std::size_t>(i)] =
-        Range(mph.min * kKphPerMph, mph.max * kKphPerMph);
+    bins.kph[static_cast<std::size_t>(i)] = Range(mph.min * kKphPerMph, mph.max * kKphPerMph);
   }
   return true;
 }

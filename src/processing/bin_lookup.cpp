@@ -19,9 +19,13 @@ int UsedBins(std::int32_t numBins) {
   return numBins > kMaxBins ? kMaxBins : numBins;
 }
 
-bool InBins(std::int32_t numBins, int index) { return index >= 0 && index < UsedBins(numBins); }
+bool InBins(std::int32_t numBins, int index) {
+  return index >= 0 && index < UsedBins(numBins);
+}
 
-std::int32_t Whole(float value) { return static_cast<std::int32_t>(value); }
+std::int32_t Whole(float value) {
+  return static_cast<std::int32_t>(value);
+}
 
 std::string RangeOrName(const BinInfo& bin, const char* unit) {
   if (bin.useRangeAsName == 0) return bin.name;

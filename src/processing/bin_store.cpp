@@ -31,7 +31,9 @@ void WriteBin(const RegistryWriter& out, const std::string& prefix, const BinInf
   out.String(prefix + "Name", bin.name);
 }
 
-std::int32_t CountToWrite(std::int32_t numBins) { return std::clamp<std::int32_t>(numBins, 0, kMaxBins); }
+std::int32_t CountToWrite(std::int32_t numBins) {
+  return std::clamp<std::int32_t>(numBins, 0, kMaxBins);
+}
 
 }  // namespace
 

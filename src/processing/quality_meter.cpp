@@ -43,9 +43,12 @@ std::string FormatPercent(double percent) {
 
 const char* MeterName(int meterIndex) {
   switch (meterIndex) {
-    case kDataQualityMeter: return "Data Quality";
-    case kClassificationQualityMeter: return "Classification Quality";
-    case kChannelQualityMeter: return "Channel Quality";
+    case kDataQualityMeter:
+      return "Data Quality";
+    case kClassificationQualityMeter:
+      return "Classification Quality";
+    case kChannelQualityMeter:
+      return "Channel Quality";
   }
   return "";
 }

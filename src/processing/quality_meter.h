@@ -27,13 +27,17 @@ struct QualityMeter {
   std::uint8_t show = 0;
   std::array<std::int32_t, kMeterLevels> percent{};  // threshold of each level 0..5
   std::array<MeterColor, kMeterLevels> fontColor{};
-  std::array<MeterColor, kMeterLevels> color{};      // background
+  std::array<MeterColor, kMeterLevels> color{};  // background
   std::array<std::string, kMeterLevels> text{};
 
   bool operator==(const QualityMeter&) const = default;
 };
 
-enum MeterIndex { kDataQualityMeter = 0, kClassificationQualityMeter = 1, kChannelQualityMeter = 2 };
+enum MeterIndex {
+  kDataQualityMeter = 0,
+  kClassificationQualityMeter = 1,
+  kChannelQualityMeter = 2
+};
 
 struct MeterSettings {
   std::array<QualityMeter, kMeterCount> meters{};  // data, classification, channel quality

@@ -81,7 +81,8 @@ TEST(ExportSettings, RoundTripOfEveryValue) {
   // The names other programs and older versions read.
   EXPECT_EQ(store.ReadInt(kExporting, "NumExports").value, 3);
   EXPECT_EQ(store.ReadInt(kExporting, "ExportSelection1").value, 4);
-  EXPECT_EQ(store.ReadInt(kExporting, "LaneSelection1").value, static_cast<std::int32_t>(0x80000003u));
+  EXPECT_EQ(store.ReadInt(kExporting, "LaneSelection1").value,
+            static_cast<std::int32_t>(0x80000003u));
   EXPECT_EQ(store.ReadInt(kReporting, "ReportSelection2").value, 8);
   EXPECT_TRUE(store.ReadBool(kExporting, "PRNSplitByDay").value);
   EXPECT_EQ(store.ReadString(kCustom, "TypeText3").value, "SPD");

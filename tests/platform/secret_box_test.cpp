@@ -26,7 +26,8 @@ unsigned FileMode(const std::string& path) {
 
 TEST(SecretBox, SealsAndOpensWithTheSameKeyOnly) {
   const SecretKey key = KeyOf(7);
-  for (std::string plain : {std::string("Tr4ffic#2026"), std::string(), std::string("\xC3\xA9t\xC3\xA9")}) {
+  for (std::string plain :
+       {std::string("Tr4ffic#2026"), std::string(), std::string("\xC3\xA9t\xC3\xA9")}) {
     std::optional<std::string> sealed = SealSecret(plain, key);
     ASSERT_TRUE(sealed);
     EXPECT_EQ(sealed->rfind("sb1:", 0), 0u);
@@ -45,9 +46,9 @@ TEST(SecretBox, AlteredOrForeignTextsDoNotOpen) {
   std::string sealed = *SealSecret("secret", key);
   std::string altered = sealed;
   altered[10] = altered[10] == 'A' ? 'B' : 'A';
-  for (const std::string& text : {altered, sealed.substr(0, 20), std::string("secret"),
-                                  std::string("sb1:"), std::string("sb1:!!!not base64"),
-                                  std::string("sb1:AAAA")}) {
+  for (const std::string& text :
+       {altered, sealed.substr(0, 20), std::string("secret"), std::string("sb1:"),
+        std::string("sb1:!!!not base64"), std::string("sb1:AAAA")}) {
     EXPECT_EQ(OpenSealedSecret(text, key), std::nullopt) << text;
   }
 }

@@ -41,10 +41,9 @@ TEST(SpeedBinIndex, DefaultBinsTakeTheWholeSpeed) {
   };
   // Stored speeds are truncated before the lookup: 79.9 mph counts as 79.
   const Case cases[] = {
-      {79.9, false, 14}, {99.9, false, 15}, {100.0, false, 0}, {4.0, false, 0},
-      {5.0, false, 1},   {14.9, false, 1},  {15.0, false, 2},  {75.0, false, 14},
-      {80.0, false, 15}, {4.9, true, 0},    {5.0, true, 1},    {19.9, true, 1},
-      {20.0, true, 2},   {159.9, true, 15}, {160.0, true, 0},
+      {79.9, false, 14}, {99.9, false, 15}, {100.0, false, 0}, {4.0, false, 0},   {5.0, false, 1},
+      {14.9, false, 1},  {15.0, false, 2},  {75.0, false, 14}, {80.0, false, 15}, {4.9, true, 0},
+      {5.0, true, 1},    {19.9, true, 1},   {20.0, true, 2},   {159.9, true, 15}, {160.0, true, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SpeedBinIndex(bins, c.metric, static_cast<std::int32_t>(c.speed)), c.bin)
@@ -81,7 +80,7 @@ TEST(SpeedBinIndex, FirstMatchWinsAndBadCountsStayInsideTheRecord) {
 TEST(GapBinIndex, BothEndsInclusiveFirstMatchWins) {
   const GapBins bins = DefaultGapBins();
   const std::pair<float, int> cases[] = {
-      {0.0f, 1}, {0.5f, 1}, {1.0f, 1}, {1.01f, 2}, {2.0f, 2}, {3.0f, 3},   {8.0f, 4},
+      {0.0f, 1},   {0.5f, 1},   {1.0f, 1},   {1.01f, 2},   {2.0f, 2},    {3.0f, 3},  {8.0f, 4},
       {127.9f, 8}, {128.0f, 8}, {128.5f, 9}, {1000.0f, 9}, {1000.5f, 0}, {-0.1f, 0},
   };
   for (const auto& [gap, bin] : cases) EXPECT_EQ(GapBinIndex(bins, gap), bin) << gap;
@@ -137,10 +136,12 @@ TEST(DefaultBins, SpeedAndGapDefinitions) {
     kph += BinLabel(bins, true, i, false) + " ";
     EXPECT_EQ(bins.mph[static_cast<std::size_t>(i)].useRangeAsName, 1);
   }
-  EXPECT_EQ(mph, "5-14 15-19 20-24 25-29 30-34 35-39 40-44 45-49 50-54 55-59 60-64 65-69 70-74 "
-                 "75-79 80-99 ");
-  EXPECT_EQ(kph, "5-19 20-29 30-39 40-49 50-59 60-69 70-79 80-89 90-99 100-109 110-119 "
-                 "120-129 130-139 140-149 150-159 ");
+  EXPECT_EQ(mph,
+            "5-14 15-19 20-24 25-29 30-34 35-39 40-44 45-49 50-54 55-59 60-64 65-69 70-74 "
+            "75-79 80-99 ");
+  EXPECT_EQ(kph,
+            "5-19 20-29 30-39 40-49 50-59 60-69 70-79 80-89 90-99 100-109 110-119 "
+            "120-129 130-139 140-149 150-159 ");
   EXPECT_EQ(bins.mph[15], BinInfo());
 
   const GapBins gaps = DefaultGapBins();
@@ -155,12 +156,15 @@ TEST(DefaultBins, TmgSpeedBinsOfFifteenToSeventeen) {
     const char* mph;
   };
   const Case cases[] = {
-      {15, "5-20 21-25 26-30 31-35 36-40 41-45 46-50 51-55 56-60 61-65 66-70 71-75 76-80 81-85 "
-           "86-99 "},
-      {16, "5-15 16-20 21-25 26-30 31-35 36-40 41-45 46-50 51-55 56-60 61-65 66-70 71-75 76-80 "
-           "81-85 86-99 "},
-      {17, "5-10 11-15 16-20 21-25 26-30 31-35 36-40 41-45 46-50 51-55 56-60 61-65 66-70 71-75 "
-           "76-80 81-85 86-99 "},
+      {15,
+       "5-20 21-25 26-30 31-35 36-40 41-45 46-50 51-55 56-60 61-65 66-70 71-75 76-80 81-85 "
+       "86-99 "},
+      {16,
+       "5-15 16-20 21-25 26-30 31-35 36-40 41-45 46-50 51-55 56-60 61-65 66-70 71-75 76-80 "
+       "81-85 86-99 "},
+      {17,
+       "5-10 11-15 16-20 21-25 26-30 31-35 36-40 41-45 46-50 51-55 56-60 61-65 66-70 71-75 "
+       "76-80 81-85 86-99 "},
   };
   for (const Case& c : cases) {
     SpeedBins bins = DefaultSpeedBins();

@@ -55,7 +55,7 @@ TEST(BinStore, CountsAreClampedAndNoBinsMeansDefaults) {
     std::int32_t count;
     std::int32_t loaded;  // -1: the default bins
   };
-  const Case cases[] = {{false, 0, -1}, {true, 0, -1}, {true, -3, -1}, {true, 2, 2},
+  const Case cases[] = {{false, 0, -1}, {true, 0, -1},  {true, -3, -1},    {true, 2, 2},
                         {true, 63, 63}, {true, 64, 63}, {true, 100000, 63}};
   for (const Case& c : cases) {
     MemoryRegistryStore store;

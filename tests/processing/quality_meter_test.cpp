@@ -20,9 +20,9 @@ TEST(QualityMeter, DefaultLevels) {
   EXPECT_EQ(data.percent, (std::array<std::int32_t, 6>{0, 90, 95, 97, 98, 99}));
   EXPECT_EQ(data.text, (std::array<std::string, 6>{"Extremely Bad", "Bad", "Poor", "Fair", "Good",
                                                    "Excellent"}));
-  EXPECT_EQ(data.color, (std::array<MeterColor, 6>{255, 128, 65535, kColorButtonFace, 32768, 65280}));
-  EXPECT_EQ(data.fontColor,
-            (std::array<MeterColor, 6>{16777215, 16777215, 0, 0, 16777215, 0}));
+  EXPECT_EQ(data.color,
+            (std::array<MeterColor, 6>{255, 128, 65535, kColorButtonFace, 32768, 65280}));
+  EXPECT_EQ(data.fontColor, (std::array<MeterColor, 6>{16777215, 16777215, 0, 0, 16777215, 0}));
   EXPECT_EQ(s.meters[kClassificationQualityMeter], data);
   const QualityMeter& channel = s.meters[kChannelQualityMeter];
   EXPECT_EQ(channel.percent, (std::array<std::int32_t, 6>{0, 40, 60, 90, 95, 95}));
@@ -81,9 +81,9 @@ TEST(QualityFigures, DataAndClassificationQuality) {
   EXPECT_EQ(DataQuality(totals), 0.0);
   EXPECT_EQ(ClassificationQuality(totals, layout), 0.0);
 
-  totals[989] = 190;   // clusters of lane 1
-  totals[997] = 10;    // added by re-clustering
-  totals[1001] = 20;   // left unclassified
+  totals[989] = 190;  // clusters of lane 1
+  totals[997] = 10;   // added by re-clustering
+  totals[1001] = 20;  // left unclassified
   EXPECT_DOUBLE_EQ(ClassificationQuality(totals, layout), 90.0);
 
   layout.laneCount = 2;
