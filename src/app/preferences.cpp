@@ -22,19 +22,19 @@ std::string AxleFactorName(std::size_t day) {
   return "AxleFactor" + std::to_string(day);
 }
 
-void ReadLayout(const RegistryReader& in, const std::string& prefix, DefaultLayoutPreset& layout) {
-  in.Read(prefix + "LayoutType", layout.layoutType);
-  in.Read(prefix + "NumLanes", layout.laneCount);
-  in.Read(prefix + "NumHoses", layout.hoseCount);
-  in.Read(prefix + "HasMedian", layout.hasMedian);
+void ReadLayout(const RegistryReader& in, const std::string& prefix, LayoutPresetArgs& layout) {
+  in.Read(prefix + "LayoutType", layout.type);
+  in.Read(prefix + "NumLanes", layout.lanes);
+  in.Read(prefix + "NumHoses", layout.hoses);
+  in.Read(prefix + "HasMedian", layout.median);
 }
 
 void WriteLayout(const RegistryWriter& out, const std::string& prefix,
-                 const DefaultLayoutPreset& layout) {
-  out.Int(prefix + "LayoutType", layout.layoutType);
-  out.Int(prefix + "NumLanes", layout.laneCount);
-  out.Int(prefix + "NumHoses", layout.hoseCount);
-  out.Bool(prefix + "HasMedian", layout.hasMedian != 0);
+                 const LayoutPresetArgs& layout) {
+  out.Int(prefix + "LayoutType", layout.type);
+  out.Int(prefix + "NumLanes", layout.lanes);
+  out.Int(prefix + "NumHoses", layout.hoses);
+  out.Bool(prefix + "HasMedian", layout.median);
 }
 
 // Older settings kept the spacing in the unit of the measure: centimetres, or whole inches.

@@ -15,18 +15,9 @@
 #include "processing/quality_meter.h"
 #include "study/bin_definitions.h"
 #include "study/device_data.h"
+#include "study/layout_presets.h"
 
 namespace owb {
-
-// A default road layout for new setups, as the arguments of a layout preset.
-struct DefaultLayoutPreset {
-  std::int32_t layoutType = 2;  // "dual"
-  std::int32_t laneCount = 1;
-  std::int32_t hoseCount = 2;
-  std::uint8_t hasMedian = 0;
-
-  bool operator==(const DefaultLayoutPreset&) const = default;
-};
 
 struct PreferencesData {
   static constexpr std::int32_t kDefaultHoseSpacingCm = 91;
@@ -63,8 +54,9 @@ struct PreferencesData {
   std::uint8_t useOldSetup = 0;
   std::int32_t hoseSpacingCm = kDefaultHoseSpacingCm;
   std::int32_t dwellCalcSpacingCm = kDefaultDwellCalcSpacingCm;
-  DefaultLayoutPreset layout2Channel;
-  DefaultLayoutPreset layout4Channel;
+  // Default layouts of new 2-channel and 4-channel setups, as preset arguments.
+  LayoutPresetArgs layout2Channel;
+  LayoutPresetArgs layout4Channel;
   std::uint8_t webUpdateLogging = 0;
 
   // The defaults of a user without stored preferences (the nested records included).

@@ -44,8 +44,9 @@ TEST_F(PreferencesTest, FreshUserGetsTheDefaults) {
   EXPECT_EQ(p.hoseSpacingCm, 91);
   EXPECT_EQ(p.processing.dwellA, 0.055);
   EXPECT_EQ(p.processing.dwellB, 0.055);
-  for (const DefaultLayoutPreset& layout : {p.layout2Channel, p.layout4Channel}) {
-    EXPECT_EQ(layout, (DefaultLayoutPreset{2, 1, 2, 0}));
+  for (const LayoutPresetArgs& layout : {p.layout2Channel, p.layout4Channel}) {
+    EXPECT_EQ(layout, (LayoutPresetArgs{kHosePairs, 1, 2, false}));
+    EXPECT_EQ(layout.type, 2);  // "dual"
   }
   EXPECT_EQ(p.defaultSchemeName, "FHWA");
   EXPECT_EQ(p.defaultSchemeId, 0);
@@ -206,8 +207,8 @@ PreferencesData FullyChanged() {
   p.useOldSetup = 1;
   p.hoseSpacingCm = 150;
   p.dwellCalcSpacingCm = 200;
-  p.layout2Channel = {5, 2, 2, 1};
-  p.layout4Channel = {9, 4, 4, 1};
+  p.layout2Channel = {5, 2, 2, true};
+  p.layout4Channel = {9, 4, 4, true};
   p.webUpdateLogging = 1;
   return p;
 }
