@@ -45,6 +45,7 @@ std::optional<std::string> OpenSealedSecret(std::string_view sealed, const Secre
   if (!InitSodium()) return std::nullopt;
   if (sealed.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
   sealed.remove_prefix(kPrefix.size());
+  if (sealed.empty()) return std::nullopt;
   std::vector<unsigned char> box(sealed.size());
   std::size_t boxSize = 0;
   if (sodium_base642bin(box.data(), box.size(), sealed.data(), sealed.size(), nullptr, &boxSize,
