@@ -11,6 +11,7 @@
 #include "core/wall_clock.h"
 #include "platform/folders.h"
 #include "platform/registry_store.h"
+#include "schemes/scheme_list.h"
 #include "study/device_data.h"
 
 namespace owb {
@@ -53,6 +54,9 @@ class OWBBase {
   DeviceData downloadStudy;
   DeviceData settingsStudy;
   DeviceData* currentStudy = &fileStudy;
+
+  // Every scheme of the user's schemes folder and of the delivered folder.
+  ClassificationSchemeList schemeList;
 
   const std::string& programVersion() const { return programVersion_; }
   bool prerelease() const { return prerelease_; }
