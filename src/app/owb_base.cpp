@@ -60,8 +60,9 @@ int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
     if (!registry_) registry_ = std::make_unique<MemoryRegistryStore>();
   }
 
-  // 3. The user's schemes folder.
+  // 3. The user's schemes folder, and the scheme list from it and the delivered folder.
   if (!folders_.schemes.empty()) CreateDirectories(folders_.schemes);
+  schemeList.LoadSchemeList(folders_.schemes, folders_.defaultSchemes);
 
   // 4. Shared data folder and the log beside it.
   if (!folders_.appData.empty()) CreateDirectories(folders_.appData);

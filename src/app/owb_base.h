@@ -14,6 +14,7 @@
 #include "platform/registry_access.h"
 #include "platform/registry_store.h"
 #include "platform/secret_box.h"
+#include "schemes/scheme_list.h"
 #include "study/device_data.h"
 
 namespace owb {
@@ -63,6 +64,8 @@ class OWBBase {
   DeviceData* currentStudy = &fileStudy;
 
   PreferencesData preferences;
+  // Every scheme of the user's schemes folder and of the delivered folder.
+  ClassificationSchemeList schemeList;
 
   const std::string& programVersion() const { return programVersion_; }
   bool prerelease() const { return prerelease_; }
