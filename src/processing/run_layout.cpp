@@ -9,19 +9,10 @@ namespace {
 
 int Clamp04(std::int32_t v) { return std::clamp<std::int32_t>(v, 0, 4); }
 
-// The hose whose channel is the given one; hose 4 when no hose is mapped to it.
-const HOSE_DATA& HoseOnChannel(const LAYOUT_DATA& layout, int channel) {
-  for (std::size_t h = 0; h < 4; ++h) {
-    if (layout.channelMap[h] == channel) return layout.hoses[h];
-  }
-  return layout.hoses[3];
-}
-
 }  // namespace
 
 int ChannelOfHoseNumber(const LAYOUT_DATA& layout, std::int32_t hose) {
-  if (hose < 1 || hose > 4) return 0;
-  const std::int32_t channel = layout.channelMap[static_cast<std::size_t>(hose - 1)];
+  const std::int32_t channel = layout.ChannelOfHose(hose);
   return channel >= 1 && channel <= 4 ? channel : 0;
 }
 
@@ -51,7 +42,7 @@ RunLayout ReadRunLayout(const LAYOUT_DATA& layout, const ProcessingSettings& pro
   const std::int32_t splitLane = layout.medianLanes;
   for (int h = 0; h < 4; ++h) {
     double dwell = processing.dwellA;
-    if (splitLane != 0 && HoseOnChannel(layout, h + 1).firstLane > splitLane) {
+    if (splitLane != 0 && layout.HoseOnChannel(h + 1)->firstLane > splitLane) {
       dwell = processing.dwellB;
     }
     run.dwellOfHose[static_cast<std::size_t>(h)] = dwell;

@@ -14,8 +14,8 @@ void ClusterList::Clear(const RuleIndexMaxima& maxima) {
   groups_.clear();
   arrays_.clear();
   slotCount_ = 0;
-  maxima_ = {NonNegative(maxima.axleSpacing), NonNegative(maxima.groupSpacing),
-             NonNegative(maxima.groupAxles), NonNegative(maxima.spacingFromFirst)};
+  maxima_ = {NonNegative(maxima.maxAxleSpacingIndex), NonNegative(maxima.maxGroupSpacingIndex),
+             NonNegative(maxima.maxGroupAxlesIndex), NonNegative(maxima.maxSpacingFromFirstIndex)};
   head_ = tail_ = kNoLink;
   count_ = 0;
 }

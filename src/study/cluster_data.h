@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "schemes/rule_evaluation.h"
 #include "study/hit_data.h"
 
 namespace owb {
@@ -43,18 +44,11 @@ struct CLUSTER_DATA {
   std::int32_t arraySlot = kNoLink;   // slot of the measurement arrays; none until measured
 };
 
-// How many entries each measurement array has: the highest index any rule of the working
-// scheme asks for. An array with 0 entries is absent.
-struct RuleIndexMaxima {
-  std::int32_t axleSpacing = 0;
-  std::int32_t groupSpacing = 0;
-  std::int32_t groupAxles = 0;
-  std::int32_t spacingFromFirst = 0;
-};
-
 class ClusterList {
  public:
-  // Empties the list (keeping its memory) and sizes the measurement arrays of new clusters.
+  // Empties the list (keeping its memory) and sizes the measurement arrays of new clusters: each
+  // array has as many entries as the highest index any rule of the working scheme asks for, and
+  // is absent with 0 entries.
   void Clear(const RuleIndexMaxima& maxima);
   // Gives the memory back.
   void Release();
@@ -86,16 +80,19 @@ class ClusterList {
   const RuleIndexMaxima& maxima() const { return maxima_; }
   void ResetArrays(Link c);
   void ReleaseArrays(Link c) { (*this)[c].arraySlot = kNoLink; }
-  std::span<std::int32_t> AxleSpacings(Link c) { return Array(c, 0, maxima_.axleSpacing); }
+  std::span<std::int32_t> AxleSpacings(Link c) { return Array(c, 0, maxima_.maxAxleSpacingIndex); }
   std::span<std::int32_t> GroupSpacings(Link c) {
-    return Array(c, maxima_.axleSpacing, maxima_.groupSpacing);
+    return Array(c, maxima_.maxAxleSpacingIndex, maxima_.maxGroupSpacingIndex);
   }
   std::span<std::int32_t> GroupAxles(Link c) {
-    return Array(c, maxima_.axleSpacing + maxima_.groupSpacing, maxima_.groupAxles);
+    return Array(c, maxima_.maxAxleSpacingIndex + maxima_.maxGroupSpacingIndex,
+                 maxima_.maxGroupAxlesIndex);
   }
   std::span<std::int32_t> SpacingsFromFirst(Link c) {
-    return Array(c, maxima_.axleSpacing + maxima_.groupSpacing + maxima_.groupAxles,
-                 maxima_.spacingFromFirst);
+    return Array(c,
+                 maxima_.maxAxleSpacingIndex + maxima_.maxGroupSpacingIndex +
+                     maxima_.maxGroupAxlesIndex,
+                 maxima_.maxSpacingFromFirstIndex);
   }
   std::span<const std::int32_t> AxleSpacings(Link c) const {
     return const_cast<ClusterList*>(this)->AxleSpacings(c);
@@ -113,8 +110,8 @@ class ClusterList {
  private:
   std::span<std::int32_t> Array(Link c, std::int32_t offset, std::int32_t size);
   std::int32_t Stride() const {
-    return maxima_.axleSpacing + maxima_.groupSpacing + maxima_.groupAxles +
-           maxima_.spacingFromFirst;
+    return maxima_.maxAxleSpacingIndex + maxima_.maxGroupSpacingIndex +
+           maxima_.maxGroupAxlesIndex + maxima_.maxSpacingFromFirstIndex;
   }
 
   std::vector<CLUSTER_DATA> nodes_;

@@ -5,55 +5,24 @@
 namespace owb::test {
 namespace {
 
-void Lane(LAYOUT_DATA& layout, int n, int hoseA, int hoseB, std::int32_t spacingCm) {
-  LANE_DATA& lane = layout.lanes[static_cast<std::size_t>(n - 1)];
-  lane.enabled = 1;
-  lane.hoseA = hoseA;
-  lane.hoseB = hoseB;
-  lane.spacingCm = spacingCm;
-}
-
-void Hose(LAYOUT_DATA& layout, int h, int firstLane, int lastLane) {
-  HOSE_DATA& hose = layout.hoses[static_cast<std::size_t>(h - 1)];
-  hose.enabled = 1;
-  hose.firstLane = firstLane;
-  hose.lastLane = lastLane;
+LAYOUT_DATA Preset(std::int32_t type, std::int32_t lanes, std::int32_t hoses, bool median,
+                   std::int32_t channels, std::int32_t spacingCm) {
+  LAYOUT_DATA layout;
+  layout.hoseCount = channels;
+  layout.ApplyPreset(type, lanes, hoses, median);
+  layout.SetAllSpacings(true, spacingCm);
+  return layout;
 }
 
 }  // namespace
 
-LAYOUT_DATA OneLanePair(std::int32_t spacingCm) {
-  LAYOUT_DATA layout;
-  layout.hoseCount = 2;
-  layout.laneCount = 1;
-  Hose(layout, 1, 1, 1);
-  Hose(layout, 2, 1, 1);
-  Lane(layout, 1, 1, 2, spacingCm);
-  return layout;
-}
+LAYOUT_DATA OneLanePair(std::int32_t spacingCm) { return Preset(2, 1, 2, false, 2, spacingCm); }
 
 LAYOUT_DATA TwoLanesWithMedian(std::int32_t spacingCm) {
-  LAYOUT_DATA layout;
-  layout.hoseCount = 4;
-  layout.laneCount = 2;
-  layout.medianLanes = 1;
-  Hose(layout, 1, 1, 1);
-  Hose(layout, 2, 1, 1);
-  Hose(layout, 3, 2, 2);
-  Hose(layout, 4, 2, 2);
-  Lane(layout, 1, 2, 1, spacingCm);
-  Lane(layout, 2, 3, 4, spacingCm);
-  return layout;
+  return Preset(2, 2, 4, true, 4, spacingCm);
 }
 
-LAYOUT_DATA OneLaneAOnly() {
-  LAYOUT_DATA layout;
-  layout.hoseCount = 2;
-  layout.laneCount = 1;
-  Hose(layout, 1, 1, 1);
-  Lane(layout, 1, 1, 0, 0);
-  return layout;
-}
+LAYOUT_DATA OneLaneAOnly() { return Preset(1, 1, 1, false, 2, 0); }
 
 void SetUpStudy(DeviceData& study, StreamEncoding encoding, const LAYOUT_DATA& layout) {
   switch (encoding) {
