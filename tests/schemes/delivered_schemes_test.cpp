@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "scheme_builders.h"
 #include "schemes/rule_evaluation.h"
@@ -13,10 +12,7 @@
 namespace owb {
 namespace {
 
-std::string DeliveredFolder() {
-  const char* binary = std::getenv("OWB_BINARY_DIR");
-  return std::string(binary ? binary : ".") + "/share/orlenta-workbench/default/";
-}
+std::string DeliveredFolder() { return OWB_DELIVERED_SCHEME_DIR; }
 
 ClassificationScheme LoadDelivered(const std::string& name) {
   ClassificationScheme s;
@@ -79,6 +75,7 @@ TEST(DeliveredSchemes, LoadAsUsableWithTheirIdentities) {
 
 TEST(DeliveredSchemes, FhwaSettingsAndClassTexts) {
   ClassificationScheme s = LoadDelivered("FHWA");
+  ASSERT_EQ(s.classCount, 15);
   EXPECT_EQ(s.maxAxleSpacing, 1524u);  // 50 ft
   EXPECT_EQ(s.groupAxleSpacing, 192u);
   EXPECT_EQ(s.classes[0].description.str(), "Motorcycles");
@@ -150,6 +147,7 @@ TEST(DeliveredSchemes, FhwaBoundariesBetweenAdjacentRangesLeaveNoGap) {
 
 TEST(DeliveredSchemes, AustRoadsClassifiesATypicalVehicleOfEachClass) {
   ClassificationScheme scheme = LoadDelivered("AustRoads");
+  ASSERT_EQ(scheme.classCount, 12);
   EXPECT_EQ(scheme.groupAxleSpacing, 210u);
   EXPECT_EQ(scheme.classes[9].description.str(), "B double");
   Classifier austroads(scheme);
@@ -184,6 +182,7 @@ TEST(DeliveredSchemes, AustRoadsClassifiesATypicalVehicleOfEachClass) {
 
 TEST(DeliveredSchemes, SwedishClassesAndTextsInTheSystemCodePage) {
   ClassificationScheme scheme = LoadDelivered("Swedish");
+  ASSERT_EQ(scheme.classCount, 4);
   EXPECT_EQ(scheme.groupAxleSpacing, 200u);
   EXPECT_EQ(scheme.classes[1].description.str(), "Personbil med sl\xE4p");
   Classifier swedish(scheme);
