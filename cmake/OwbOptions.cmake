@@ -16,3 +16,11 @@ function(owb_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE owb_warnings)
 endfunction()
+
+# The fuzz preset: coverage for libFuzzer and the sanitizers in every target; the fuzz targets
+# add libFuzzer's main (fuzz/CMakeLists.txt).
+if(OWB_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

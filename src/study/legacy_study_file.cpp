@@ -148,7 +148,7 @@ bool IsForeignDataExtension(std::string_view ext) {
 }
 
 std::int32_t LoadLegacyStudy(DeviceData& study, std::span<const std::uint8_t> bytes,
-                             const SchemeByName& schemes) {
+                             const ClassificationSchemeList& schemes) {
   constexpr std::int32_t kDamaged = 103;
   ByteReader in(bytes);
   const OxdHeader header = ReadHeader(in);
@@ -201,10 +201,9 @@ std::int32_t LoadLegacyStudy(DeviceData& study, std::span<const std::uint8_t> by
   study.rawMemory.assign(memory.begin(), memory.end());
 
   const std::string_view schemeName = SchemeOfSelector(settings.schemeSelector);
-  if (!schemeName.empty() && schemes) {
-    if (const ClassificationScheme* scheme = schemes(schemeName)) {
-      study.AttachScheme(scheme, schemeName);
-    }
+  if (!schemeName.empty()) {
+    const int index = schemes.IndexOfName(schemeName);
+    if (index >= 0) study.AttachScheme(&schemes.Entry(index)->scheme, schemeName);
   }
   return settings.severalStudies != 0 ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "study/study_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -7,7 +8,7 @@
 #include "core/byte_writer.h"
 #include "core/text_util.h"
 #include "platform/file_io.h"
-#include "study/embedded_scheme.h"
+#include "schemes/scheme_file.h"
 #include "study/legacy_settings.h"
 
 namespace owb {
@@ -99,13 +100,49 @@ bool ReadOldSettings(ByteReader& in, std::int32_t version, DeviceData& study) {
   return true;
 }
 
+// The length of a scheme's stream form at the start of bytes, through the closing rule record;
+// 0 when it is cut short. The study file marks the scheme's end only by that closing record, so
+// it is found here by the reader's own rule (after the first record, the first one without any
+// link marker) even when the rule tree inside is damaged.
+std::size_t SchemeStreamLength(std::span<const std::uint8_t> bytes) {
+  ByteReader in(bytes);
+  const std::uint32_t version = in.U32();
+  const std::span<const std::uint8_t> header = in.Take(kSchemeHeaderSize);
+  if (in.failed()) return 0;
+  const std::size_t classCount = header[72];
+  const std::uint32_t rulesPresent = ByteReader(header.subspan(1132, 4)).U32();
+  in.Skip(classCount * (kClassRecordSize + (version == 1 ? kTableEntrySize : 0)));
+  if (in.failed()) return 0;
+  if (rulesPresent == 0) return in.position();
+  for (std::size_t records = 1;; ++records) {
+    const std::span<const std::uint8_t> record = in.Take(kRuleRecordSize);
+    if (in.failed()) return 0;
+    const bool linked = std::any_of(record.begin() + 72, record.end(), [](std::uint8_t b) { return b != 0; });
+    if (records > 1 && !linked) return in.position();
+  }
+}
+
 std::int32_t ReadEmbeddedSchemeBlock(ByteReader& in, DeviceData& study) {
   study.storedSchemeName.Read(in);
-  if (in.failed()) return kStudyFileDamaged;
+  if (in.failed() || !in.has(4)) return kStudyFileDamaged;
+  const std::span<const std::uint8_t> rest = in.Take(in.remaining());
+  // A scheme of a newer program makes the file one of a newer program.
+  if (ByteReader(rest).U32() >= 2) return kStudyFileNewerVersion;
+  const std::size_t length = SchemeStreamLength(rest);
+  if (length == 0) return kStudyFileDamaged;
+  in.Seek(in.position() - rest.size() + length);
+
   ClassificationScheme scheme;
+  ByteReader schemeBytes(rest.first(length));
+  int result = kSchemeOk;
+  try {
+    result = ReadSchemeData(scheme, schemeBytes);
+  } catch (const SchemeVersionError&) {
+    return kStudyFileNewerVersion;
+  }
   // Positive results mean a damaged rule tree: the scheme is still attached, and its checksum
   // tells the scheme reconciliation to drop it.
-  if (ReadEmbeddedScheme(scheme, in) < 0) return kStudyFileDamaged;
+  if (result < 0) return kStudyFileDamaged;
   study.AttachScheme(&scheme, study.storedSchemeName.view());
   return kStudyFileOk;
 }
@@ -160,7 +197,7 @@ std::vector<std::uint8_t> WriteStudyImage(DeviceData& study, std::int32_t versio
   study.status.studyStart.Write(out);
   if (hasScheme) {
     out.Text(study.schemeName.view(), kSchemeNameSize);
-    WriteEmbeddedScheme(*study.studyScheme, out);
+    WriteSchemeData(*study.studyScheme, out);
   }
   out.I32(study.rawMemorySize());
   out.Bytes(study.rawMemory.data(), study.rawMemory.size());
@@ -238,7 +275,7 @@ std::int32_t SaveStudyOldFormat(DeviceData& study, const std::string& path, cons
   return SaveImage(study, path, 3, stamp);
 }
 
-std::int32_t LoadStudy(DeviceData& study, const std::string& path, const SchemeByName& schemes) {
+std::int32_t LoadStudy(DeviceData& study, const std::string& path, const ClassificationSchemeList& schemes) {
   const std::string ext = LowerCaseExtension(path);
   if (IsForeignDataExtension(ext)) return kStudyFileForeign;
   if (ext != ".owb" && ext != ".oxd") return kStudyFileBadExtension;

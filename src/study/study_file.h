@@ -50,8 +50,8 @@ SaveStamp MakeSaveStamp(std::string_view programVersion, const WallClock& clock)
 std::vector<std::uint8_t> WriteStudyImage(DeviceData& study, std::int32_t version,
                                           const SaveStamp& stamp);
 
-// Reads the bytes of a ".owb" file into a reset record: 0, 10, 101, 102 or 103. Leaves
-// fileName, filePath and modified alone.
+// Reads the bytes of a ".owb" file into a reset record: 0, 10 (also for an embedded scheme of a
+// newer program), 101, 102 or 103. Leaves fileName, filePath and modified alone.
 std::int32_t ReadStudyImage(DeviceData& study, std::span<const std::uint8_t> bytes);
 
 // Saves version 4: 0, -1 (cannot be created or written; an existing file stays as it was) or 4
@@ -65,7 +65,9 @@ std::int32_t SaveStudyOldFormat(DeviceData& study, const std::string& path, cons
 
 // Reads a data file into a record the caller has reset, choosing the reader by the extension
 // (".owb", ".oxd"; ".ec0" to ".ec9" are recognised but not read): a StudyFileResult. On 0 and 1
-// the study is not modified and its fileName and filePath name the file.
-std::int32_t LoadStudy(DeviceData& study, const std::string& path, const SchemeByName& schemes);
+// the study is not modified and its fileName and filePath name the file. The scheme list
+// serves the scheme selector of ".oxd" files.
+std::int32_t LoadStudy(DeviceData& study, const std::string& path,
+                       const ClassificationSchemeList& schemes);
 
 }  // namespace owb

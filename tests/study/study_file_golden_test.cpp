@@ -9,6 +9,7 @@
 #include "study/layout_presets.h"
 #include "study/legacy_study_file.h"
 #include "study/study_file.h"
+#include "study_test_schemes.h"
 #include "support/temp_dir.h"
 
 namespace owb {
@@ -166,13 +167,13 @@ void AppendLegacyArea(GoldenBytes& g, const LegacyAreaSpec& a, bool version1) {
 }
 
 std::int32_t Load(DeviceData& study, const GoldenBytes& g, const std::string& name,
-                  const SchemeByName& schemes = nullptr) {
+                  const ClassificationSchemeList& schemes = test::NoSchemes()) {
   test::TempDir dir;
   test::WriteWholeFile(dir.File(name), g.str());
   return LoadStudy(study, dir.File(name), schemes);
 }
 
-TEST(StudyFileGolden, Version4) {
+GoldenBytes Version4File(void (*appendScheme)(GoldenBytes&)) {
   GoldenBytes g;
   AppendHeader(g, 4, true, kRawSettingsScheme);
   AppendIdentity(g);
@@ -184,9 +185,13 @@ TEST(StudyFileGolden, Version4) {
   AppendLayoutBlock(g);
   AppendStudyStart(g);
   g.text("FHWA", 256);
-  AppendScheme(g);
+  appendScheme(g);
   AppendRawMemory(g);
+  return g;
+}
 
+TEST(StudyFileGolden, Version4) {
+  const GoldenBytes g = Version4File(AppendScheme);
   DeviceData study;
   study.modified = 1;
   ASSERT_EQ(Load(study, g, "site.owb"), kStudyFileOk);
@@ -203,6 +208,13 @@ TEST(StudyFileGolden, Version4) {
   EXPECT_EQ(study.layout, ExpectedPairLayout());
   EXPECT_EQ(study.layout.reserved, 4);
   ASSERT_NE(study.studyScheme, nullptr);
+  EXPECT_EQ(study.studyScheme->maxAxleSpacing, 1200u);
+  EXPECT_EQ(study.studyScheme->groupAxleSpacing, 300u);
+  ASSERT_EQ(study.studyScheme->classCount, 1);
+  EXPECT_EQ(study.studyScheme->classes[0].description, "Cars");
+  EXPECT_EQ(study.studyScheme->classTable[0].percent, -1);
+  EXPECT_EQ(study.studyScheme->classTable[0].maxLength, 600u);
+  EXPECT_FALSE(study.studyScheme->hasRules());
   EXPECT_EQ(study.schemeName, "FHWA");
   EXPECT_EQ(study.storedSchemeName, "FHWA");
   EXPECT_EQ(study.rawMemory, kRawMemory);
@@ -210,6 +222,42 @@ TEST(StudyFileGolden, Version4) {
   EXPECT_EQ(study.fileName, "site.owb");
   EXPECT_NE(study.filePath.find("/site.owb"), std::string::npos);
   EXPECT_EQ(study.DisplayName(), "Kadence 2100");  // no model code on file: named by its kind
+}
+
+TEST(StudyFileGolden, Version4EmbeddedSchemeFailures) {
+  // A scheme of a newer program makes the file one of a newer program.
+  DeviceData newer;
+  EXPECT_EQ(Load(newer, Version4File([](GoldenBytes& g) { g.u32(2).zeros(1136); }), "s.owb"),
+            kStudyFileNewerVersion);
+
+  // Classes promised but missing: the rest of the file cannot be found.
+  DeviceData cut;
+  EXPECT_EQ(Load(cut, Version4File([](GoldenBytes& g) { g.u32(1).zeros(72).u8(200).zeros(1063); }),
+                 "s.owb"),
+            kStudyFileDamaged);
+
+  // A broken rule tree (the first rule claims a previous sibling): the damaged scheme is still
+  // attached, for the scheme reconciliation to notice by its checksum.
+  DeviceData broken;
+  const GoldenBytes g = Version4File([](GoldenBytes& s) {
+    s.u32(1).zeros(72).u8(0).zeros(15).u32(12345);  // no classes; a checksum
+    s.zeros(1132 - 92).u32(1);                       // rules present
+    s.zeros(80).u32(1).u32(0);                          // previous-sibling marker set
+    s.zeros(88);                                        // closing record
+  });
+  ASSERT_EQ(Load(broken, g, "s.owb"), kStudyFileOk);
+  ASSERT_NE(broken.studyScheme, nullptr);
+  EXPECT_NE(SchemeChecksum(*broken.studyScheme), broken.studyScheme->checksum);
+  EXPECT_EQ(broken.rawMemory, kRawMemory);
+}
+
+TEST(StudyFileGolden, Version4SchemeWithoutItsClosingRecord) {
+  DeviceData study;
+  const GoldenBytes g = Version4File([](GoldenBytes& s) {
+    s.u32(1).zeros(72).u8(0).zeros(1132 - 73).u32(1);
+    s.zeros(88);  // one rule, and then the memory length where the closing record belongs
+  });
+  EXPECT_EQ(Load(study, g, "s.owb"), kStudyFileDamaged);
 }
 
 TEST(StudyFileGolden, Version4WithTheEarlierLayoutForm) {
@@ -405,18 +453,9 @@ GoldenBytes BuildOxd(const OxdSpec& s) {
 }
 
 TEST(StudyFileGolden, OxdFileOfTheEarlierGeneration) {
-  ClassificationScheme austroads;
-  austroads.name = "AustRoads";
-  std::map<std::string, const ClassificationScheme*, std::less<>> list{{"AustRoads", &austroads}};
-  std::vector<std::string> asked;
-  SchemeByName schemes = [&](std::string_view name) -> const ClassificationScheme* {
-    asked.emplace_back(name);
-    auto it = list.find(name);
-    return it == list.end() ? nullptr : it->second;
-  };
-
+  test::SchemeListFixture schemes({{"AustRoads", 2}, {"FHWA", 1}});
   DeviceData study;
-  ASSERT_EQ(Load(study, BuildOxd({}), "legacy.OXD", schemes), kStudyFileOk);
+  ASSERT_EQ(Load(study, BuildOxd({}), "legacy.OXD", schemes.list()), kStudyFileOk);
   EXPECT_EQ(study.modelCode, "KD2100");
   EXPECT_EQ(study.identity.deviceKind, 3);
   EXPECT_EQ(study.identity.storageKind, 5);
@@ -455,32 +494,38 @@ TEST(StudyFileGolden, OxdFileOfTheEarlierGeneration) {
   ASSERT_EQ(study.rawMemory.size(), 20u);
   EXPECT_EQ(study.rawMemory[19], 19);
   ASSERT_NE(study.studyScheme, nullptr);
-  EXPECT_EQ(study.studyScheme->name, "AustRoads");
+  EXPECT_EQ(study.studyScheme->classes[0].description, "AustRoads");
+  EXPECT_EQ(study.studyScheme->schemeId, 2);
   EXPECT_EQ(study.schemeName, "AustRoads");
-  EXPECT_EQ(asked, (std::vector<std::string>{"AustRoads"}));
   EXPECT_EQ(study.fileName, "legacy.OXD");
 }
 
-TEST(StudyFileGolden, OxdSchemeSelectorAndSeveralStudies) {
+TEST(StudyFileGolden, OxdSchemeSelectorLooksTheSchemeUpInTheList) {
+  // "Swedish" is in the list but unusable: a delivered scheme needs an identity below 1000.
+  test::SchemeListFixture schemes({{"FHWA", 1}, {"Swedish", 5000}});
   struct Case {
     std::uint8_t selector;
-    const char* asked;
-  } cases[] = {{0, "FHWA"}, {1, "AustRoads"}, {2, "Swedish"}, {3, nullptr}};
+    const char* attached;  // null: no scheme
+    std::int32_t id;
+  } cases[] = {{0, "FHWA", 1}, {1, nullptr, 0}, {2, nullptr, 0}, {3, nullptr, 0}, {255, nullptr, 0}};
   for (const Case& c : cases) {
-    std::vector<std::string> asked;
-    SchemeByName none = [&](std::string_view name) -> const ClassificationScheme* {
-      asked.emplace_back(name);
-      return nullptr;
-    };
+    SCOPED_TRACE(static_cast<int>(c.selector));
     OxdSpec spec;
     spec.selector = c.selector;
     DeviceData study;
-    ASSERT_EQ(Load(study, BuildOxd(spec), "x.oxd", none), kStudyFileOk);
-    EXPECT_EQ(study.studyScheme, nullptr);  // not in the list: no scheme
-    EXPECT_TRUE(study.schemeName.empty());
-    EXPECT_EQ(asked, c.asked ? std::vector<std::string>{c.asked} : std::vector<std::string>{});
+    ASSERT_EQ(Load(study, BuildOxd(spec), "x.oxd", schemes.list()), kStudyFileOk);
+    if (c.attached == nullptr) {
+      EXPECT_EQ(study.studyScheme, nullptr);
+      EXPECT_TRUE(study.schemeName.empty());
+    } else {
+      ASSERT_NE(study.studyScheme, nullptr);
+      EXPECT_EQ(study.studyScheme->schemeId, c.id);
+      EXPECT_EQ(study.schemeName, c.attached);
+    }
   }
+}
 
+TEST(StudyFileGolden, OxdMarkedAsHoldingSeveralStudies) {
   OxdSpec several;
   several.several = 1;
   DeviceData study;
@@ -534,10 +579,10 @@ TEST(StudyFileGolden, OxdCutShort) {
   GoldenBytes g = BuildOxd(spec);
   std::vector<std::uint8_t> bytes = g.bytes();
   bytes.pop_back();
-  EXPECT_EQ(LoadLegacyStudy(memoryCut, bytes, nullptr), kStudyFileDamaged);
+  EXPECT_EQ(LoadLegacyStudy(memoryCut, bytes, test::NoSchemes()), kStudyFileDamaged);
   bytes.resize(505);
   DeviceData settingsCut;
-  EXPECT_EQ(LoadLegacyStudy(settingsCut, bytes, nullptr), kStudyFileDamaged);
+  EXPECT_EQ(LoadLegacyStudy(settingsCut, bytes, test::NoSchemes()), kStudyFileDamaged);
 }
 
 }  // namespace
@@ -550,10 +595,10 @@ TEST(StudyFileGolden, OxdStudySavedAsOwbReadsBackTheSame) {
   test::TempDir dir;
   test::WriteWholeFile(dir.File("old.oxd"), BuildOxd({}).str());
   DeviceData legacyStudy;
-  ASSERT_EQ(LoadStudy(legacyStudy, dir.File("old.oxd"), nullptr), kStudyFileOk);
+  ASSERT_EQ(LoadStudy(legacyStudy, dir.File("old.oxd"), test::NoSchemes()), kStudyFileOk);
   ASSERT_EQ(SaveStudy(legacyStudy, dir.File("new.owb"), SaveStamp{}), kStudyFileOk);
   DeviceData back;
-  ASSERT_EQ(LoadStudy(back, dir.File("new.owb"), nullptr), kStudyFileOk);
+  ASSERT_EQ(LoadStudy(back, dir.File("new.owb"), test::NoSchemes()), kStudyFileOk);
 
   auto bytes = [](const auto& block) {
     ByteWriter out;

@@ -10,6 +10,7 @@
 #include "golden_bytes.h"
 #include "study/layout_presets.h"
 #include "study/legacy_settings.h"
+#include "study_test_schemes.h"
 #include "support/temp_dir.h"
 
 namespace owb {
@@ -45,8 +46,7 @@ void FillStudy(DeviceData& study, std::size_t memoryBytes) {
   FillBlock(study.settings, GenericDeviceSettings::kSize, 37);
   FillBlock(study.processing, ProcessingSettings::kSize, 41);
   FillBlock(study.layout, LAYOUT_DATA::kSize, 53);
-  ClassificationScheme scheme;
-  scheme.name = "Twelve classes";
+  const ClassificationScheme scheme = test::SampleScheme(1234567);
   study.AttachScheme(&scheme, "FHWA (*)");
   std::mt19937 random(7);
   study.rawMemory.resize(memoryBytes);
@@ -61,8 +61,22 @@ void ExpectSamePersistentRecord(const DeviceData& a, const DeviceData& b) {
   EXPECT_EQ(BytesOf(a.processing), BytesOf(b.processing));
   EXPECT_EQ(BytesOf(a.layout), BytesOf(b.layout));
   EXPECT_EQ(a.schemeName, b.schemeName);
-  ASSERT_EQ(a.studyScheme == nullptr, b.studyScheme == nullptr);
   EXPECT_EQ(a.rawMemory, b.rawMemory);
+  ASSERT_EQ(a.studyScheme == nullptr, b.studyScheme == nullptr);
+  if (a.studyScheme == nullptr) return;
+  const ClassificationScheme& sa = *a.studyScheme;
+  const ClassificationScheme& sb = *b.studyScheme;
+  EXPECT_EQ(sa.checksum, sb.checksum);
+  EXPECT_EQ(SchemeChecksum(sb), sb.checksum);
+  EXPECT_TRUE(SameGeneralSettings(sa, sb));
+  EXPECT_TRUE(SameUnclassifiedHandling(sa, sb));
+  EXPECT_TRUE(SameClasses(sa, sb));
+  EXPECT_TRUE(SameRules(sa, sb));
+  EXPECT_EQ(sb.RuleCount(), 4u);
+  EXPECT_EQ(sa.schemeId, sb.schemeId);
+  EXPECT_EQ(sa.copiedFromId, sb.copiedFromId);
+  EXPECT_EQ(sa.generalChanged, sb.generalChanged);
+  EXPECT_EQ(sa.rulesChanged, sb.rulesChanged);
 }
 
 std::size_t FilesIn(const std::string& dir) {
@@ -83,7 +97,7 @@ TEST(StudyFile, Version4RoundTripKeepsEveryPersistentField) {
 
   DeviceData loaded;
   loaded.modified = 1;
-  ASSERT_EQ(LoadStudy(loaded, dir.File("full.owb"), nullptr), kStudyFileOk);
+  ASSERT_EQ(LoadStudy(loaded, dir.File("full.owb"), test::NoSchemes()), kStudyFileOk);
   ExpectSamePersistentRecord(saved, loaded);
   EXPECT_EQ(loaded.storedSchemeName, "FHWA (*)");
   EXPECT_EQ(loaded.modified, 0);
@@ -146,7 +160,7 @@ TEST(StudyFile, OldFormatRebuildsLayoutAndProcessingFromTheLegacyArea) {
   EXPECT_EQ(study.modified, 1);  // the old format is an export: the study is still unsaved
 
   DeviceData back;
-  ASSERT_EQ(LoadStudy(back, dir.File("old.owb"), nullptr), kStudyFileOk);
+  ASSERT_EQ(LoadStudy(back, dir.File("old.owb"), test::NoSchemes()), kStudyFileOk);
   EXPECT_EQ(back.legacySettings, study.legacySettings);
   EXPECT_EQ(back.status.channelCount, 2);
   EXPECT_EQ(back.processing.postedSpeed, 70);
@@ -234,17 +248,17 @@ TEST(StudyFile, LoadChoosesTheReaderByExtension) {
   test::TempDir dir;
   DeviceData study;
   for (int i = 0; i <= 9; ++i) {
-    EXPECT_EQ(LoadStudy(study, dir.File("count.EC" + std::to_string(i)), nullptr), kStudyFileForeign);
+    EXPECT_EQ(LoadStudy(study, dir.File("count.EC" + std::to_string(i)), test::NoSchemes()), kStudyFileForeign);
   }
   EXPECT_TRUE(study.fileName.empty());
-  EXPECT_EQ(LoadStudy(study, dir.File("count.ec"), nullptr), kStudyFileBadExtension);
-  EXPECT_EQ(LoadStudy(study, dir.File("count.ecx"), nullptr), kStudyFileBadExtension);
-  EXPECT_EQ(LoadStudy(study, dir.File("notes.txt"), nullptr), kStudyFileBadExtension);
-  EXPECT_EQ(LoadStudy(study, dir.File("dotted.owb/plain"), nullptr), kStudyFileBadExtension);
-  EXPECT_EQ(LoadStudy(study, dir.File("missing.owb"), nullptr), kStudyFileCannotOpen);
-  EXPECT_EQ(LoadStudy(study, dir.File("missing.oxd"), nullptr), kStudyFileCannotOpen);
+  EXPECT_EQ(LoadStudy(study, dir.File("count.ec"), test::NoSchemes()), kStudyFileBadExtension);
+  EXPECT_EQ(LoadStudy(study, dir.File("count.ecx"), test::NoSchemes()), kStudyFileBadExtension);
+  EXPECT_EQ(LoadStudy(study, dir.File("notes.txt"), test::NoSchemes()), kStudyFileBadExtension);
+  EXPECT_EQ(LoadStudy(study, dir.File("dotted.owb/plain"), test::NoSchemes()), kStudyFileBadExtension);
+  EXPECT_EQ(LoadStudy(study, dir.File("missing.owb"), test::NoSchemes()), kStudyFileCannotOpen);
+  EXPECT_EQ(LoadStudy(study, dir.File("missing.oxd"), test::NoSchemes()), kStudyFileCannotOpen);
   std::filesystem::create_directory(dir.File("folder.owb"));
-  EXPECT_EQ(LoadStudy(study, dir.File("folder.owb"), nullptr), kStudyFileCannotOpen);
+  EXPECT_EQ(LoadStudy(study, dir.File("folder.owb"), test::NoSchemes()), kStudyFileCannotOpen);
 }
 
 TEST(StudyFile, EveryCutShortFileFailsCleanly) {
