@@ -59,6 +59,8 @@ void BuildProcessingFromLegacy(const LegacySettingsArea& area, bool metric,
   }
   processing.dwellA = LegacyF64(area, legacy::kDwellA);
   processing.dwellB = LegacyF64(area, legacy::kDwellB);
+  // Files of one dwell left the second at 0: it follows the first, as when read from any file.
+  if (processing.dwellB == 0.0) processing.dwellB = processing.dwellA;
   for (std::size_t day = 0; day < 7; ++day) {
     const float factor = LegacyF32(area, legacy::kAxleFactors + 4 * day);
     processing.axleFactors[day] = factor == 0.0f ? 2.0f : factor;

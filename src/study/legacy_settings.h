@@ -57,8 +57,8 @@ std::string LegacyLaneName(const LegacySettingsArea& area, int lane);
 // Sets the seven axle factors to 2.0.
 void SetLegacyDefaultAxleFactors(LegacySettingsArea& area);
 
-// Posted speed, dwells and axle factors from the area; the flags and reserved bytes of the
-// processing settings are left as they are.
+// Posted speed, dwells (a dwell B of 0 follows dwell A) and axle factors from the area; the
+// flags and reserved bytes of the processing settings are left as they are.
 void BuildProcessingFromLegacy(const LegacySettingsArea& area, bool metric,
                                ProcessingSettings& processing);
 

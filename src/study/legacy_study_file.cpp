@@ -1,6 +1,8 @@
 #include "study/legacy_study_file.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "core/byte_reader.h"
 #include "study/legacy_settings.h"
@@ -151,9 +153,9 @@ std::int32_t LoadLegacyStudy(DeviceData& study, std::span<const std::uint8_t> by
                              const ClassificationSchemeList& schemes) {
   constexpr std::int32_t kDamaged = 103;
   ByteReader in(bytes);
+  if (!in.has(kHeaderSize + kSettingsSize)) return kDamaged;
   const OxdHeader header = ReadHeader(in);
   const OxdSettings settings = ReadSettings(in);
-  if (in.failed()) return kDamaged;
 
   study.SetModel(header.modelCode.c_str());
   study.SetVersion(header.versionText.c_str());

@@ -102,7 +102,7 @@ TEST(LegacySettings, ProcessingSettings) {
   BuildProcessingFromLegacy(area, true, metric);
   EXPECT_EQ(metric.postedSpeed, 100);
   EXPECT_EQ(metric.dwellA, 0.03);
-  EXPECT_EQ(metric.dwellB, 0.0);
+  EXPECT_EQ(metric.dwellB, 0.03);  // a stored 0 follows dwell A
   EXPECT_EQ(metric.axleFactors, (std::array<float, 7>{2.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f}));
   EXPECT_EQ(metric.countHitPairs, 1);  // the flags are not part of the area
 
