@@ -17,8 +17,8 @@ function(owb_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE owb_warnings)
 endfunction()
 
-# The fuzz preset: coverage for libFuzzer and the sanitizers in every target; the fuzz targets
-# add libFuzzer's main (fuzz/CMakeLists.txt).
+# Fuzz builds instrument every target for coverage and check memory and undefined behaviour;
+# only the fuzz targets themselves link the libFuzzer driver.
 if(OWB_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
