@@ -34,6 +34,10 @@ Bytes PagedIdentityReply(const char* model, const char* version, std::size_t blo
                          std::uint8_t byte23 = 0) {
   Bytes r = IdentityBytes(model, version);
   r.resize(23 + blockLength, 0);
+  if (blockLength < 60) {
+    AppendSum(r);
+    return r;
+  }
   r[23] = byte23;
   const std::uint8_t clock[] = {0x80, 30, 20, 10, 14, 3, 26};
   std::memcpy(&r[65], clock, sizeof clock);
