@@ -156,7 +156,7 @@ TEST(DeviceData, ResetKeepsTheLayoutButClearsTheRest) {
   d.layout.laneCount = 2;
   d.layout.lanes[0].name = "Northbound";
   ClassificationScheme scheme;
-  scheme.name = "FHWA";
+  scheme.schemeId = 1;
   d.AttachScheme(&scheme, "FHWA");
   d.rawMemory = {9, 9};
   d.derived.chunks.push_back({});
@@ -185,12 +185,12 @@ TEST(DeviceData, ResetKeepsTheLayoutButClearsTheRest) {
 TEST(DeviceData, AttachSchemeCopiesTheScheme) {
   DeviceData d;
   ClassificationScheme scheme;
-  scheme.name = "AustRoads";
+  scheme.schemeId = 2;
   d.derived.chunks.push_back({});
   d.AttachScheme(&scheme, std::string(300, 'x'));
   ASSERT_NE(d.studyScheme, nullptr);
   EXPECT_NE(d.studyScheme.get(), &scheme);
-  EXPECT_EQ(d.studyScheme->name, "AustRoads");
+  EXPECT_EQ(d.studyScheme->schemeId, 2);
   EXPECT_EQ(d.schemeName.length(), 255u);
   EXPECT_TRUE(d.derived.chunks.empty());
   d.AttachScheme(nullptr, "none");
