@@ -9,18 +9,8 @@
 namespace owb::trafficgen {
 namespace {
 
-constexpr std::array<LayoutChoice, 10> kLayouts = {{
-    {"single", 1, 1, 1, false},
-    {"median", 1, 2, 2, true},
-    {"short-long", 3, 2, 2, false},
-    {"dual", 2, 1, 2, false},
-    {"dual-multi", 2, 2, 2, false},
-    {"short-long-3", 3, 3, 3, false},
-    {"short-long-4", 3, 4, 4, false},
-    {"median-short-long", 3, 4, 4, true},
-    {"four-hose-dual", 2, 2, 4, false},
-    {"median-dual", 2, 2, 4, true},
-}};
+constexpr std::string_view kFourHoseDual = "four-hose-dual";
+constexpr int kFourHoseDualEntry = 9;
 
 constexpr std::array<OptionHelp, 27> kOptions = {{
     {"layout", "NAME", "road layout: single, median, short-long, dual, dual-multi, short-long-3, "
@@ -153,13 +143,9 @@ bool InRange(double v, double low, double high) { return v >= low && v <= high; 
 
 }  // namespace
 
-std::span<const LayoutChoice> LayoutChoices() { return kLayouts; }
-
-const LayoutChoice* LayoutByName(std::string_view name) {
-  for (const LayoutChoice& l : kLayouts) {
-    if (name == l.name) return &l;
-  }
-  return nullptr;
+const LayoutPreset* LayoutPresetOf(std::string_view name) {
+  if (name == kFourHoseDual) return LayoutPresetByEntry(kFourHoseDualEntry);
+  return LayoutPresetByName(name);
 }
 
 std::span<const OptionHelp> OptionHelps() { return kOptions; }
@@ -176,7 +162,7 @@ std::string SetOption(Scenario& sc, std::string_view name, std::string_view rawV
   };
   double d = 0.0;
   if (name == "layout") {
-    if (!LayoutByName(value)) return bad("a known layout");
+    if (!LayoutPresetOf(value)) return bad("a known layout");
     sc.layout = std::string(value);
   } else if (name == "lanes") {
     if (!ParseInteger(value, sc.lanes) || sc.lanes < 1 || sc.lanes > 4) return bad("a lane count from 1 to 4");
@@ -285,13 +271,13 @@ std::string ApplyScenarioText(Scenario& scenario, std::string_view text) {
 
 int LaneCountOf(const Scenario& scenario) {
   if (scenario.lanes > 0) return scenario.lanes;
-  const LayoutChoice* layout = LayoutByName(scenario.layout);
-  return layout ? layout->lanes : 0;
+  const LayoutPreset* preset = LayoutPresetOf(scenario.layout);
+  return preset ? preset->args.lanes : 0;
 }
 
 int ChannelCountOf(const Scenario& scenario) {
-  const LayoutChoice* layout = LayoutByName(scenario.layout);
-  return layout && layout->hoses > 2 ? 4 : 2;
+  const LayoutPreset* preset = LayoutPresetOf(scenario.layout);
+  return preset && preset->args.hoses > 2 ? 4 : 2;
 }
 
 const char* ModelCodeOf(const Scenario& scenario) {
@@ -300,12 +286,12 @@ const char* ModelCodeOf(const Scenario& scenario) {
 }
 
 std::string CheckScenario(const Scenario& scenario) {
-  const LayoutChoice* layout = LayoutByName(scenario.layout);
-  if (!layout) return fmt::format("unknown layout \"{}\"", scenario.layout);
+  const LayoutPreset* preset = LayoutPresetOf(scenario.layout);
+  if (!preset) return fmt::format("unknown layout \"{}\"", scenario.layout);
   const FormatInfo& info = InfoOf(scenario.format);
-  if (layout->hoses > info.maxChannels) {
+  if (preset->args.hoses > info.maxChannels) {
     return fmt::format("the {} memory holds at most {} channels; layout \"{}\" lays {} hoses", info.name,
-                       info.maxChannels, layout->name, layout->hoses);
+                       info.maxChannels, scenario.layout, preset->args.hoses);
   }
   // The four-byte carry encoding keeps 32 bits of ticks: 41 days at 1200 ticks per second.
   const double lastTick = (scenario.days * 86400.0 + 3600.0) * info.tickRate;

@@ -11,28 +11,21 @@
 #include <vector>
 
 #include "core/qv_date_time.h"
+#include "study/layout_presets.h"
 #include "traffic-gen/memory_format.h"
 
 namespace owb::trafficgen {
 
-// A road layout by the names the program's command line uses for its presets.
-struct LayoutChoice {
-  const char* name;
-  int presetType;  // 1 one hose per lane, 2 hose pairs, 3 short/long
-  int lanes;
-  int hoses;
-  bool median;
-};
-
-std::span<const LayoutChoice> LayoutChoices();
-const LayoutChoice* LayoutByName(std::string_view name);
+// A preset road layout by the names the program's command line uses, and "four-hose-dual" for
+// the one preset the command line has no name for (four equal hoses, two lanes).
+const LayoutPreset* LayoutPresetOf(std::string_view name);
 
 struct Scenario {
   // Road and counter.
   std::string layout = "dual";
   int lanes = 0;                     // 0: the layout's own lane count
   std::int32_t spacingCm = 183;      // between the hoses of a pair
-  std::array<std::string, 4> laneNames{"Northbound", "Southbound", "Northbound 2", "Southbound 2"};
+  std::array<std::string, 4> laneNames;  // empty: named after the lane's travel direction
   MemoryFormat format = MemoryFormat::NibbleHigh;
   std::string serialNumber;          // empty: made from the seed
   std::string unitId = "TRAFFICGEN";

@@ -120,7 +120,9 @@ void GenerateLane(const Scenario& sc, const LaneGeometry& lane, int laneNumber, 
     v.seconds = when;
     out.push_back(v);
     previous = v;
-    t = when;
+    // A follower pulled forward keeps the arrival clock where it was, so platoons do not add
+    // to the volume; one held back for room pushes the clock with it.
+    t = std::max(arrival, when);
   }
 }
 
