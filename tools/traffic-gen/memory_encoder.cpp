@@ -28,19 +28,26 @@ std::uint64_t TicksOf(double seconds, double tickRate) {
   return static_cast<std::uint64_t>(std::llround(seconds * tickRate));
 }
 
+namespace {
+
+StreamHit ToStreamHit(const Hit& h, double rate, MemoryFormat format) {
+  StreamHit s{TicksOf(h.seconds, rate), h.channel, 0};
+  if (format == MemoryFormat::EightByte) {
+    // Second byte: bit 7 marks the long pulse of a dual-tyre axle, bits 0..5 the pulse strength.
+    s.attribute = static_cast<std::uint8_t>((h.heavy ? 0x80 : 0x00) | (h.amplitude & 0x3F));
+  }
+  return s;
+}
+
+}  // namespace
+
 std::vector<StreamHit> StreamHitsOf(std::span<const Hit> hits, MemoryFormat format) {
   const double rate = InfoOf(format).tickRate;
   const int channels = InfoOf(format).maxChannels;
   std::vector<StreamHit> out;
   out.reserve(hits.size());
   for (const Hit& h : hits) {
-    if (h.channel >= channels) continue;
-    StreamHit s{TicksOf(h.seconds, rate), h.channel, 0};
-    if (format == MemoryFormat::EightByte) {
-      // Second byte: bit 7 marks the long pulse of a dual-tyre axle, bits 0..5 the pulse strength.
-      s.attribute = static_cast<std::uint8_t>((h.heavy ? 0x80 : 0x00) | (h.amplitude & 0x3F));
-    }
-    out.push_back(s);
+    if (h.channel < channels) out.push_back(ToStreamHit(h, rate, format));
   }
   return out;
 }
@@ -54,16 +61,36 @@ std::vector<std::uint64_t> MidnightMarks(const EncodeOptions& options, double ti
 }
 
 std::vector<std::uint8_t> EncodeMemory(std::span<const Hit> hits, MemoryFormat format, const EncodeOptions& options) {
-  const std::vector<StreamHit> stream = StreamHitsOf(hits, format);
-  const double rate = InfoOf(format).tickRate;
+  const FormatInfo& info = InfoOf(format);
+  std::vector<std::uint8_t> out;
+  std::unique_ptr<StreamWriter> writer;
   switch (format) {
-    case MemoryFormat::NibbleHigh: return EncodeNibble(stream, true, HourMarks(options, rate));
-    case MemoryFormat::NibbleLow: return EncodeNibble(stream, false, HourMarks(options, rate));
+    case MemoryFormat::NibbleHigh:
+    case MemoryFormat::NibbleLow:
+      out.reserve(hits.size() * 3);
+      writer = NibbleWriter(out, format == MemoryFormat::NibbleHigh, HourMarks(options, info.tickRate));
+      break;
     case MemoryFormat::EightByte:
-      return EncodeEightByte(stream, HourMarks(options, rate), MidnightMarks(options, rate));
-    case MemoryFormat::Carry: return EncodeCarry(stream);
+      out.reserve(hits.size() * 8 + 4096);
+      writer = EightByteWriter(out, HourMarks(options, info.tickRate), MidnightMarks(options, info.tickRate));
+      break;
+    case MemoryFormat::Carry:
+      out.reserve(hits.size() * 5 / 2);
+      writer = CarryWriter(out);
+      break;
   }
-  return {};
+  // Batches keep the tick counts in the cache instead of a second copy of every hit.
+  std::vector<StreamHit> batch;
+  batch.reserve(4096);
+  for (std::size_t from = 0; from < hits.size(); from += 4096) {
+    batch.clear();
+    for (const Hit& h : hits.subspan(from, std::min<std::size_t>(4096, hits.size() - from))) {
+      if (h.channel < info.maxChannels) batch.push_back(ToStreamHit(h, info.tickRate, format));
+    }
+    writer->Add(batch);
+  }
+  writer->Finish();
+  return out;
 }
 
 std::vector<Fault> CorruptBytes(std::vector<std::uint8_t>& memory, int count, std::uint64_t seed) {

@@ -4,6 +4,7 @@
 // count is its exact time rounded to the nearest tick of the format.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -33,10 +34,26 @@ std::uint64_t TicksOf(double seconds, double tickRate);
 // store are left out).
 std::vector<StreamHit> StreamHitsOf(std::span<const Hit> hits, MemoryFormat format);
 
+// Each format's writer takes the hits in stream order, a batch at a time, and appends records.
+class StreamWriter {
+ public:
+  virtual ~StreamWriter() = default;
+  virtual void Add(std::span<const StreamHit> hits) = 0;
+  // Writes the marks that come after the last hit.
+  virtual void Finish() = 0;
+};
+
+std::unique_ptr<StreamWriter> NibbleWriter(std::vector<std::uint8_t>& out, bool highResolution,
+                                           std::vector<std::uint64_t> marks);
+std::unique_ptr<StreamWriter> EightByteWriter(std::vector<std::uint8_t>& out, std::vector<std::uint64_t> marks,
+                                              std::vector<std::uint64_t> statusTimes);
+std::unique_ptr<StreamWriter> CarryWriter(std::vector<std::uint8_t>& out);
+
+// Whole streams at once.
 std::vector<std::uint8_t> EncodeNibble(std::span<const StreamHit> hits, bool highResolution,
-                                       std::span<const std::uint64_t> marks);
-std::vector<std::uint8_t> EncodeEightByte(std::span<const StreamHit> hits, std::span<const std::uint64_t> marks,
-                                          std::span<const std::uint64_t> statusTimes);
+                                       std::vector<std::uint64_t> marks);
+std::vector<std::uint8_t> EncodeEightByte(std::span<const StreamHit> hits, std::vector<std::uint64_t> marks,
+                                          std::vector<std::uint64_t> statusTimes);
 std::vector<std::uint8_t> EncodeCarry(std::span<const StreamHit> hits);
 
 // Tick counts of the hourly clock marks (every full hour of the counter's clock inside the

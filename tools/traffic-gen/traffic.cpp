@@ -141,14 +141,29 @@ double DayFactor(int dayOfWeek) {
 }
 
 std::vector<Vehicle> GenerateVehicles(const Scenario& scenario, const RoadGeometry& road) {
-  std::vector<Vehicle> vehicles;
+  // Each lane's vehicles come in time order; the lanes are merged (lane order on equal times).
+  std::array<std::vector<Vehicle>, 4> lanes;
+  std::size_t total = 0;
   for (int n = 1; n <= road.laneCount; ++n) {
     const LaneGeometry& lane = road.lanes[n - 1];
     if (!lane.enabled || lane.strikes.empty()) continue;
-    GenerateLane(scenario, lane, n, vehicles);
+    lanes[n - 1].reserve(static_cast<std::size_t>(LaneValue(scenario.dailyVolume, n - 1) * 1.1 * scenario.days) + 16);
+    GenerateLane(scenario, lane, n, lanes[n - 1]);
+    total += lanes[n - 1].size();
   }
-  std::stable_sort(vehicles.begin(), vehicles.end(),
-                   [](const Vehicle& a, const Vehicle& b) { return a.seconds < b.seconds; });
+  std::vector<Vehicle> vehicles;
+  vehicles.reserve(total);
+  std::array<std::size_t, 4> next{};
+  while (vehicles.size() < total) {
+    int pick = -1;
+    for (int n = 0; n < 4; ++n) {
+      if (next[n] < lanes[n].size() &&
+          (pick < 0 || lanes[n][next[n]].seconds < lanes[pick][next[pick]].seconds)) {
+        pick = n;
+      }
+    }
+    vehicles.push_back(lanes[pick][next[pick]++]);
+  }
   return vehicles;
 }
 
