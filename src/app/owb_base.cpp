@@ -4,6 +4,7 @@
 #include "core/text_util.h"
 #include "platform/log_file.h"
 #include "platform/memory_registry_store.h"
+#include "platform/secret_key_file.h"
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_clock.h"
 
@@ -16,6 +17,11 @@ std::string LogTimeStamp(const WallClock& clock, bool dayFirst) {
   QVDateTime now;
   now.SetNow(clock);
   return (dayFirst ? now.FormatDMY("/") : now.FormatMDY("/")) + " " + now.FormatHMS(":");
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 }  // namespace
@@ -54,20 +60,72 @@ int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
     if (!registry_) registry_ = std::make_unique<MemoryRegistryStore>();
   }
 
-  // 3. The user's schemes folder.
+  // 3. The user's schemes folder, and the scheme list from it and the delivered folder.
   if (!folders_.schemes.empty()) CreateDirectories(folders_.schemes);
+  schemeList.LoadSchemeList(folders_.schemes, folders_.defaultSchemes);
 
   // 4. Shared data folder and the log beside it.
   if (!folders_.appData.empty()) CreateDirectories(folders_.appData);
 
+  // 5. Preferences.
+  LoadPreferences();
+
   // 6. Process-wide date formats.
-  SetProcessDateFormats(false);
+  SetProcessDateFormats(preferences.dayFirstDates != 0);
 
   // 7. Data and export folders.
-  dataFolder_ = folders_.documents;
-  exportFolder_ = dataFolder_;
-  if (!dataFolder_.empty()) CreateDirectories(dataFolder_);
+  SetUpDataFolders();
+
+  // 8. New studies bin with the preferred bins.
+  for (DeviceData* study : {&fileStudy, &downloadStudy}) {
+    study->speedBins = preferences.speedBins;
+    study->gapBins = preferences.gapBins;
+  }
   return 0;
+}
+
+void OWBBase::LoadPreferences() {
+  if (environment_.secretKeys) {
+    secretKeys_ = std::move(environment_.secretKeys);
+  } else {
+    secretKeys_ = std::make_unique<SecretKeyFile>(SecretKeyFileBeside(folders_.registryFile));
+  }
+  RegistryErrors errors;
+  preferences.Load(*registry_, folders_.registryKey, *secretKeys_, errors);
+  ReportStartupErrors(errors);
+}
+
+void OWBBase::SetUpDataFolders() {
+  bool filledIn = false;
+  if (preferences.dataDir.empty() && !folders_.documents.empty()) {
+    preferences.dataDir = WithoutTrailingSlash(folders_.documents);
+    filledIn = true;
+  }
+  if (preferences.exportDir.empty() && !preferences.dataDir.empty()) {
+    preferences.exportDir = preferences.dataDir;
+    filledIn = true;
+  }
+  RegistryErrors errors;
+  if (filledIn) SavePreferences(errors);
+  for (const std::string& folder : {preferences.dataDir, preferences.exportDir}) {
+    if (!folder.empty() && !CreateDirectories(folder)) {
+      errors.push_back("Could not create directory: " + folder);
+    }
+  }
+  ReportStartupErrors(errors);
+  dataFolder_ = preferences.dataDir;
+  exportFolder_ = preferences.exportDir;
+}
+
+bool OWBBase::SavePreferences(RegistryErrors& errors) {
+  return preferences.Save(*registry_, folders_.registryKey, *secretKeys_, errors);
+}
+
+void OWBBase::ReportStartupErrors(const RegistryErrors& errors) {
+  for (const std::string& error : errors) {
+    AppendLog(error);
+    startupErrors_.push_back(error);
+  }
 }
 
 int OWBBase::AppendLog(const std::string& path, std::string_view text) {

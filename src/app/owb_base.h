@@ -8,9 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/preferences.h"
 #include "core/wall_clock.h"
 #include "platform/folders.h"
+#include "platform/registry_access.h"
 #include "platform/registry_store.h"
+#include "platform/secret_box.h"
+#include "schemes/scheme_list.h"
 #include "study/device_data.h"
 
 namespace owb {
@@ -23,6 +27,7 @@ class OWBBase {
     std::string shareDir;                   // read-only data beside the program
     const WallClock* clock = nullptr;       // null: the system clock
     std::unique_ptr<RegistryStore> registry;  // null: the SQLite store of the chosen key
+    std::unique_ptr<SecretKeySource> secretKeys = nullptr;  // null: the key file beside the store
   };
 
   OWBBase();
@@ -48,31 +53,50 @@ class OWBBase {
   std::string ReadIgnoreSecondUpdate();
   void WriteIgnoreSecondUpdate();
 
+  // Writes the preferences to the registry key; false (with the reasons added to errors) when
+  // something could not be written.
+  bool SavePreferences(RegistryErrors& errors);
+
   // The three study records and the one the window and the exports work on.
   DeviceData fileStudy;
   DeviceData downloadStudy;
   DeviceData settingsStudy;
   DeviceData* currentStudy = &fileStudy;
 
+  PreferencesData preferences;
+  // Every scheme of the user's schemes folder and of the delivered folder.
+  ClassificationSchemeList schemeList;
+
   const std::string& programVersion() const { return programVersion_; }
   bool prerelease() const { return prerelease_; }
   const std::string& commandLine() const { return commandLine_; }
   const AppFolders& folders() const { return folders_; }
   const std::string& registryKey() const { return folders_.registryKey; }
+  // Problems met at start-up (registry values of the wrong type, folders that could not be
+  // made) for the window to show; each is also written to the log.
+  const RegistryErrors& startupErrors() const { return startupErrors_; }
+  // The data and export folders in use, without a trailing separator.
   const std::string& dataFolder() const { return dataFolder_; }
   const std::string& exportFolder() const { return exportFolder_; }
   RegistryStore& registry() { return *registry_; }
+  SecretKeySource& secretKeys() { return *secretKeys_; }
   const WallClock& clock() const;
 
  private:
+  void LoadPreferences();
+  void SetUpDataFolders();
+  void ReportStartupErrors(const RegistryErrors& errors);
+
   Environment environment_;
   std::unique_ptr<RegistryStore> registry_;
+  std::unique_ptr<SecretKeySource> secretKeys_;
   std::string programVersion_;
   bool prerelease_ = false;
   std::string commandLine_;
   AppFolders folders_;
   std::string dataFolder_;
   std::string exportFolder_;
+  RegistryErrors startupErrors_;
 };
 
 // Parses up to four dot-separated decimal numbers; empty, invalid or negative parts are 0.
