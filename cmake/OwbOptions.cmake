@@ -16,3 +16,10 @@ function(owb_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE owb_warnings)
 endfunction()
+
+# Fuzz builds instrument every target for coverage and check memory and undefined behaviour;
+# only the fuzz targets themselves link the libFuzzer driver.
+if(OWB_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

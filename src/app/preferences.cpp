@@ -39,9 +39,10 @@ void WriteLayout(const RegistryWriter& out, const std::string& prefix,
 
 // Older settings kept the spacing in the unit of the measure: centimetres, or whole inches.
 std::int32_t SpacingFromOlderValue(std::int32_t stored, bool metric) {
-  std::int32_t cm = metric ? stored : static_cast<std::int32_t>(std::trunc(stored * 2.54 + 0.5));
+  const double cm = metric ? stored : std::trunc(stored * 2.54 + 0.5);
   // No spacing makes no layout; a new setup would have no speeds.
-  return cm > 0 ? cm : PreferencesData::kDefaultHoseSpacingCm;
+  if (cm <= 0) return PreferencesData::kDefaultHoseSpacingCm;
+  return cm >= INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(cm);
 }
 
 }  // namespace

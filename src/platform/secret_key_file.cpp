@@ -66,8 +66,10 @@ std::optional<SecretKey> SecretKeyFile::Key(bool create, std::string& error) {
     error = "no folder for the key file of stored passwords";
     return std::nullopt;
   }
-  std::optional<SecretKey> key = ReadKey(error);
-  if (!key && create && !FileExists(path_)) {
+  bool missing = false;
+  std::optional<SecretKey> key = ReadKey(error, &missing);
+  // Only a key that does not exist is made; a damaged one is reported, never replaced.
+  if (!key && create && missing) {
     error.clear();
     key = CreateKey(error);
   }
@@ -75,9 +77,10 @@ std::optional<SecretKey> SecretKeyFile::Key(bool create, std::string& error) {
   return key;
 }
 
-std::optional<SecretKey> SecretKeyFile::ReadKey(std::string& error) const {
+std::optional<SecretKey> SecretKeyFile::ReadKey(std::string& error, bool* missing) const {
   int fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
+    if (missing) *missing = errno == ENOENT;
     error = Reason("cannot open the key file", path_, errno);
     return std::nullopt;
   }
@@ -140,7 +143,7 @@ std::optional<SecretKey> SecretKeyFile::CreateKey(std::string& error) const {
   int linkErrno = errno;
   unlink(temp.c_str());
   if (linked != 0) {
-    if (linkErrno == EEXIST) return ReadKey(error);
+    if (linkErrno == EEXIST) return ReadKey(error, nullptr);
     error = Reason("cannot create the key file", path_, linkErrno);
     return std::nullopt;
   }

@@ -18,7 +18,8 @@ class SecretKeyFile : public SecretKeySource {
   const std::string& path() const { return path_; }
 
  private:
-  std::optional<SecretKey> ReadKey(std::string& error) const;
+  // missing (when given) tells whether the file does not exist.
+  std::optional<SecretKey> ReadKey(std::string& error, bool* missing) const;
   std::optional<SecretKey> CreateKey(std::string& error) const;
 
   std::string path_;

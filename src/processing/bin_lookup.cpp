@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace owb {
 namespace {
 
@@ -23,8 +27,12 @@ bool InBins(std::int32_t numBins, int index) {
   return index >= 0 && index < UsedBins(numBins);
 }
 
-std::int32_t Whole(float value) {
-  return static_cast<std::int32_t>(value);
+// Truncated toward zero; bounds from a damaged store beyond the 32-bit range saturate.
+std::int64_t Whole(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483648.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<std::int64_t>(value);
 }
 
 std::string RangeOrName(const BinInfo& bin, const char* unit) {
@@ -36,7 +44,7 @@ std::string RangeOrName(const BinInfo& bin, const char* unit) {
 
 int SpeedBinIndex(const SpeedBins& bins, bool metric, std::int32_t speed) {
   const auto& set = SetOf(bins, metric);
-  const std::int32_t topCut = SharedBounds(bins, metric) ? 1 : 0;
+  const std::int64_t topCut = SharedBounds(bins, metric) ? 1 : 0;
   const int count = UsedBins(bins.numBins);
   for (int i = 0; i < count; ++i) {
     const BinInfo& bin = set[static_cast<std::size_t>(i)];
@@ -68,7 +76,8 @@ std::string BinLabel(const GapBins& bins, int index, bool withUnit) {
 int BinWidth(const SpeedBins& bins, bool metric, int index) {
   if (!InBins(bins.numBins, index)) return 0;
   const BinInfo& bin = SetOf(bins, metric)[static_cast<std::size_t>(index)];
-  return Whole(bin.max) - Whole(bin.min) + (SharedBounds(bins, metric) ? 0 : 1);
+  const std::int64_t width = Whole(bin.max) - Whole(bin.min) + (SharedBounds(bins, metric) ? 0 : 1);
+  return static_cast<int>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
 double BinMidpoint(const SpeedBins& bins, bool metric, int index) {

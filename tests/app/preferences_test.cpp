@@ -94,6 +94,9 @@ TEST_F(PreferencesTest, OlderValuesAreReadAsBefore) {
          s.WriteInt(kKey, "HoseSpacing", 150);
        },
        [](const PreferencesData& p) { return p.hoseSpacingCm == 150; }},
+      {"HoseSpacing beyond any road",
+       [](RegistryStore& s) { s.WriteInt(kKey, "HoseSpacing", INT32_MAX); },
+       [](const PreferencesData& p) { return p.hoseSpacingCm == INT32_MAX; }},
       {"HoseSpacingCM wins over HoseSpacing",
        [](RegistryStore& s) {
          s.WriteInt(kKey, "HoseSpacing", 36);

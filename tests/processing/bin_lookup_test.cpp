@@ -75,6 +75,15 @@ TEST(SpeedBinIndex, FirstMatchWinsAndBadCountsStayInsideTheRecord) {
   EXPECT_EQ(SpeedBinIndex(bins, false, 1000), 0);
   bins.numBins = -5;
   EXPECT_EQ(SpeedBinIndex(bins, false, 10), 0);
+
+  // Bounds from a damaged store far outside whole-number range are clamped, not cast blindly.
+  SpeedBins wild = TwoMphBins(-1e30f, 1e30f, std::nanf(""), 5);
+  wild.sharedBoundsMph = 1;
+  EXPECT_EQ(SpeedBinIndex(wild, false, INT32_MIN), 1);
+  EXPECT_EQ(SpeedBinIndex(wild, false, 0), 1);
+  EXPECT_EQ(BinWidth(wild, false, 0), INT32_MAX);
+  EXPECT_EQ(BinLabel(wild, false, 0, false), "-2147483648-2147483647");
+  EXPECT_EQ(BinLabel(wild, false, 1, false), "0-5");
 }
 
 TEST(GapBinIndex, BothEndsInclusiveFirstMatchWins) {
