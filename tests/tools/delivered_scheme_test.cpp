@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +15,7 @@
 namespace owb::trafficgen {
 namespace {
 
-std::string DeliveredScheme(const char* name) {
-  const char* build = std::getenv("OWB_BINARY_DIR");
-  return std::string(build ? build : ".") + "/share/orlenta-workbench/default/" + name + ".owz";
-}
+std::string DeliveredScheme(const char* name) { return std::string(OWB_DELIVERED_SCHEME_DIR) + name + ".owz"; }
 
 // What processing measures of a cluster with these axle spacings.
 int Classify(const ClassificationScheme& scheme, const RuleIndexMaxima& maxima, const std::vector<std::int32_t>& spacings) {
