@@ -20,6 +20,7 @@ endfunction()
 # Fuzz builds instrument every target for coverage and check memory and undefined behaviour;
 # only the fuzz targets themselves link the libFuzzer driver.
 if(OWB_BUILD_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

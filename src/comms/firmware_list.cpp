@@ -1,0 +1,128 @@
+#include "comms/firmware_list.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "comms/hex_file.h"
+#include "core/text_util.h"
+#include "platform/folders.h"
+
+namespace owb {
+namespace {
+
+const std::vector<FirmwareData> kNoImages;
+
+std::vector<std::string> Entries(const std::string& folder, bool wantFolders) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (stat((folder + name).c_str(), &st) != 0) continue;
+    if (wantFolders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) names.push_back(name);
+  }
+  closedir(dir);
+  // Directory order differs between file systems; name order keeps the catalogue stable.
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string FirmwareList::FolderName(std::string_view modelDisplayName) {
+  std::string name(modelDisplayName);
+  for (char& c : name) c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::optional<std::uint32_t> FirmwareList::VersionFromFileName(std::string_view name) {
+  // "..._215.hex": the 8th character from the end is "_", then the three version digits.
+  if (name.size() < 8 || !EndsWithIgnoreCase(name, ".hex")) return std::nullopt;
+  const std::size_t n = name.size();
+  if (name[n - 8] != '_') return std::nullopt;
+  const char major = name[n - 7];
+  const char tens = name[n - 6];
+  const char units = name[n - 5];
+  if (!IsDigit(major) || !IsDigit(tens) || !IsDigit(units)) return std::nullopt;
+  return static_cast<std::uint32_t>((major - '0') * 100000 + (tens - '0') * 10 + (units - '0'));
+}
+
+void FirmwareList::Build(const std::string& firmwareFolder, RegistryStore& registry, std::string_view registryKey) {
+  firmwareFolder_ = WithTrailingSlash(firmwareFolder);
+  folders_ = Entries(firmwareFolder_, true);
+  for (auto& perMajor : images_) perMajor.assign(folders_.size(), {});
+
+  for (std::size_t f = 0; f < folders_.size(); ++f) {
+    const std::string& folder = folders_[f];
+    const std::string cacheKey = JoinKey(JoinKey(registryKey, "firmware"), folder);
+    for (const std::string& file : Entries(firmwareFolder_ + folder + "/", false)) {
+      const std::optional<std::uint32_t> parsed = VersionFromFileName(file);
+      if (!parsed) continue;
+      const std::uint32_t version = *parsed;
+      FirmwareData image;
+      image.version = version;
+      image.path = folder + "/" + file;
+      if (image.path.size() > 255) continue;
+
+      const std::string name = std::to_string(version);
+      RegResult<std::int32_t> sum = registry.ReadInt(cacheKey, name + ".CheckSum");
+      RegResult<std::int32_t> length = registry.ReadInt(cacheKey, name + ".Length");
+      if (sum.ok() && length.ok()) {
+        image.checksum = static_cast<std::uint16_t>(sum.value);
+        image.length = static_cast<std::uint16_t>(length.value);
+      } else {
+        HexFile hex;
+        if (hex.Load(firmwareFolder_ + image.path, 0, 0) == 0) {
+          image.checksum = static_cast<std::uint16_t>(hex.checksum() & 0xFFFF);
+          image.length = static_cast<std::uint16_t>(hex.length() & 0xFFFF);
+          RegistryBatch batch(registry);
+          registry.WriteInt(cacheKey, name + ".CheckSum", image.checksum);
+          registry.WriteInt(cacheKey, name + ".Length", image.length);
+        }
+        // An unreadable image keeps 0 and 0 and is not cached, so a repaired file is read again.
+      }
+
+      std::vector<FirmwareData>& list = images_[version / 100000][f];
+      auto at = std::find_if(list.begin(), list.end(), [&](const FirmwareData& d) { return d.version < version; });
+      list.insert(at, std::move(image));
+    }
+  }
+}
+
+const std::vector<FirmwareData>& FirmwareList::Images(int major, std::size_t folder) const {
+  if (major < 0 || major >= kMajorVersions || folder >= images_[static_cast<std::size_t>(major)].size()) return kNoImages;
+  return images_[static_cast<std::size_t>(major)][folder];
+}
+
+const std::vector<FirmwareData>* FirmwareList::ListFor(std::string_view modelDisplayName, std::uint32_t unitVersion) const {
+  const std::string folder = FolderName(modelDisplayName);
+  const std::uint32_t major = unitVersion / 100000;
+  if (major >= kMajorVersions) return nullptr;
+  for (std::size_t f = 0; f < folders_.size(); ++f) {
+    if (EqualsIgnoreCase(folders_[f], folder)) return &images_[major][f];
+  }
+  return nullptr;
+}
+
+const FirmwareData* FirmwareList::FindNewest(std::string_view modelDisplayName, std::uint32_t unitVersion) const {
+  const std::vector<FirmwareData>* list = ListFor(modelDisplayName, unitVersion);
+  return list == nullptr || list->empty() ? nullptr : &list->front();
+}
+
+const FirmwareData* FirmwareList::FindExact(std::string_view modelDisplayName, std::uint32_t unitVersion) const {
+  const std::vector<FirmwareData>* list = ListFor(modelDisplayName, unitVersion);
+  if (list == nullptr) return nullptr;
+  for (const FirmwareData& d : *list) {
+    if (d.version == unitVersion) return &d;
+  }
+  return nullptr;
+}
+
+}  // namespace owb

@@ -1,0 +1,318 @@
+#include "study/study_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <random>
+
+#include "golden_bytes.h"
+#include "study/layout_presets.h"
+#include "study/legacy_settings.h"
+#include "study_test_schemes.h"
+#include "support/temp_dir.h"
+
+namespace owb {
+namespace {
+
+const SaveStamp kStamp{{1, 0, 0, 1}, QVDateTime::FromParts(2026, 12, 14, 15, 30, 0)};
+
+std::vector<std::uint8_t> Pattern(std::size_t n, std::uint8_t seed) {
+  std::vector<std::uint8_t> v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(seed + i * 7 + i / 251);
+  return v;
+}
+
+// Fills a block from patterned bytes, so every field, reserved ones included, holds a value.
+template <typename Block>
+void FillBlock(Block& block, std::size_t size, std::uint8_t seed) {
+  const std::vector<std::uint8_t> bytes = Pattern(size, seed);
+  ByteReader in(bytes.data(), bytes.size());
+  block.Read(in);
+  ASSERT_TRUE(in.ok());
+}
+
+template <typename Block>
+std::vector<std::uint8_t> BytesOf(const Block& block) {
+  ByteWriter out;
+  block.Write(out);
+  return out.Release();
+}
+
+void FillStudy(DeviceData& study, std::size_t memoryBytes) {
+  FillBlock(study.identity, DeviceIdentity::kSize, 11);
+  FillBlock(study.status, DeviceStatus::kSize, 23);
+  FillBlock(study.settings, GenericDeviceSettings::kSize, 37);
+  FillBlock(study.processing, ProcessingSettings::kSize, 41);
+  FillBlock(study.layout, LAYOUT_DATA::kSize, 53);
+  const ClassificationScheme scheme = test::SampleScheme(1234567);
+  study.AttachScheme(&scheme, "FHWA (*)");
+  std::mt19937 random(7);
+  study.rawMemory.resize(memoryBytes);
+  for (std::uint8_t& b : study.rawMemory) b = static_cast<std::uint8_t>(random());
+  study.modified = 1;
+}
+
+void ExpectSamePersistentRecord(const DeviceData& a, const DeviceData& b) {
+  EXPECT_EQ(BytesOf(a.identity), BytesOf(b.identity));
+  EXPECT_EQ(BytesOf(a.status), BytesOf(b.status));
+  EXPECT_EQ(BytesOf(a.settings), BytesOf(b.settings));
+  EXPECT_EQ(BytesOf(a.processing), BytesOf(b.processing));
+  EXPECT_EQ(BytesOf(a.layout), BytesOf(b.layout));
+  EXPECT_EQ(a.schemeName, b.schemeName);
+  EXPECT_EQ(a.rawMemory, b.rawMemory);
+  ASSERT_EQ(a.studyScheme == nullptr, b.studyScheme == nullptr);
+  if (a.studyScheme == nullptr) return;
+  const ClassificationScheme& sa = *a.studyScheme;
+  const ClassificationScheme& sb = *b.studyScheme;
+  EXPECT_EQ(sa.checksum, sb.checksum);
+  EXPECT_EQ(SchemeChecksum(sb), sb.checksum);
+  EXPECT_TRUE(SameGeneralSettings(sa, sb));
+  EXPECT_TRUE(SameUnclassifiedHandling(sa, sb));
+  EXPECT_TRUE(SameClasses(sa, sb));
+  EXPECT_TRUE(SameRules(sa, sb));
+  EXPECT_EQ(sb.RuleCount(), 4u);
+  EXPECT_EQ(sa.schemeId, sb.schemeId);
+  EXPECT_EQ(sa.copiedFromId, sb.copiedFromId);
+  EXPECT_EQ(sa.generalChanged, sb.generalChanged);
+  EXPECT_EQ(sa.rulesChanged, sb.rulesChanged);
+}
+
+std::size_t FilesIn(const std::string& dir) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(StudyFile, Version4RoundTripKeepsEveryPersistentField) {
+  test::TempDir dir;
+  DeviceData saved;
+  FillStudy(saved, 100000);
+  ASSERT_EQ(SaveStudy(saved, dir.File("full.owb"), kStamp), kStudyFileOk);
+  EXPECT_EQ(saved.modified, 0);
+  EXPECT_EQ(saved.fileName, "full.owb");
+  EXPECT_EQ(saved.filePath, dir.File("full.owb"));
+  EXPECT_EQ(FilesIn(dir.path()), 1u);  // no temporary file left behind
+
+  DeviceData loaded;
+  loaded.modified = 1;
+  ASSERT_EQ(LoadStudy(loaded, dir.File("full.owb"), test::NoSchemes()), kStudyFileOk);
+  ExpectSamePersistentRecord(saved, loaded);
+  EXPECT_EQ(loaded.storedSchemeName, "FHWA (*)");
+  EXPECT_EQ(loaded.modified, 0);
+  EXPECT_EQ(loaded.fileName, "full.owb");
+}
+
+TEST(StudyFile, Version4ImageHasItsBlocksAtTheirOffsets) {
+  DeviceData study;
+  study.identity.deviceKind = 5;
+  study.status.channelCount = 4;
+  study.status.studyStart = DATE_TIME_DATA{1, 2, 3, 4, 5, 2026};
+  study.settings.location = "Bridge";
+  study.processing.postedSpeed = 80;
+  study.layout = LayoutPresetByName("median-dual")->Build(4);
+  const std::vector<std::uint8_t> image = WriteStudyImage(study, 4, kStamp);
+
+  // No scheme and no memory: the file ends with the 4-byte length 0.
+  ASSERT_EQ(image.size(), 107u + 60 + 70 + 517 + 293 + 10516 + 7 + 4);
+  EXPECT_EQ(std::string(image.begin(), image.begin() + 21), "OrlentaWorkbench.Data");
+  EXPECT_EQ(image[21], 4);
+  EXPECT_EQ(image[25], 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image[29])), "Orlenta Workbench");
+  EXPECT_EQ(image[79], 1);   // version 1.0.0.1
+  EXPECT_EQ(image[91], 1);
+  EXPECT_EQ(ByteReader(&image[95], 8).U64(), kStamp.savedAt.value());
+  EXPECT_EQ(ByteReader(&image[103], 4).U32(), 0x03u);  // raw memory and settings, no scheme
+  EXPECT_EQ(image[107], 5);
+  EXPECT_EQ(image[167 + 20], 4);  // status block: channel count
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image[237])), "Bridge");
+  EXPECT_EQ(image[754], 80);
+  EXPECT_EQ(ByteReader(&image[1047 + 4], 4).I32(), 4);  // hose records
+  EXPECT_EQ(ByteReader(&image[1047 + 12], 4).I32(), 4);  // hose count of the layout
+  EXPECT_EQ(image[11563 + 5], 2026 & 0xFF);               // study start: year
+  EXPECT_EQ(ByteReader(&image[image.size() - 4], 4).I32(), 0);
+
+  DeviceData back;
+  ASSERT_EQ(ReadStudyImage(back, image), kStudyFileOk);
+  EXPECT_EQ(back.studyScheme, nullptr);
+  EXPECT_TRUE(back.rawMemory.empty());
+  EXPECT_EQ(back.layout, study.layout);
+}
+
+TEST(StudyFile, OldFormatRebuildsLayoutAndProcessingFromTheLegacyArea) {
+  test::TempDir dir;
+  DeviceData study;
+  FillStudy(study, 300);
+  study.identity.deviceKind = 3;
+  study.settings.metric = 1;
+  LegacySettingsArea& area = study.legacySettings;
+  area.fill(0);
+  area[legacy::kPostedSpeed] = 70;
+  SetLegacyF64(area, legacy::kDwellA, 0.04);
+  SetLegacyF64(area, legacy::kDwellB, 0.05);
+  SetLegacyI32(area, legacy::kLayoutFlags, legacy::kShortLongHoses);
+  SetLegacyDefaultAxleFactors(area);
+  area[legacy::kLaneNames] = 'N';
+  study.modified = 1;
+
+  ASSERT_EQ(SaveStudyOldFormat(study, dir.File("old.owb"), kStamp), kStudyFileOk);
+  EXPECT_EQ(study.modified, 1);  // the old format is an export: the study is still unsaved
+
+  DeviceData back;
+  ASSERT_EQ(LoadStudy(back, dir.File("old.owb"), test::NoSchemes()), kStudyFileOk);
+  EXPECT_EQ(back.legacySettings, study.legacySettings);
+  EXPECT_EQ(back.status.channelCount, 2);
+  EXPECT_EQ(back.processing.postedSpeed, 70);
+  EXPECT_EQ(back.processing.dwellA, 0.04);
+  EXPECT_EQ(back.processing.dwellB, 0.05);
+  EXPECT_TRUE(back.layout.IsShortLong());
+  EXPECT_EQ(back.layout.lanes[0].name, "N");
+  EXPECT_EQ(BytesOf(back.settings), BytesOf(study.settings));
+  EXPECT_EQ(back.rawMemory, study.rawMemory);
+  EXPECT_NE(back.studyScheme, nullptr);
+
+  EXPECT_EQ(SaveStudyOldFormat(study, dir.File("old.oxd"), kStamp), kStudyFileBadExtension);
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+TEST(StudyFile, SaveRefusesOtherExtensionsWithoutTouchingAnything) {
+  test::TempDir dir;
+  test::WriteWholeFile(dir.File("keep.oxd"), "legacy bytes");
+  DeviceData study;
+  study.modified = 1;
+  EXPECT_EQ(SaveStudy(study, dir.File("notes.txt"), kStamp), kStudyFileBadExtension);
+  EXPECT_EQ(SaveStudy(study, dir.File("keep.oxd"), kStamp), kStudyFileBadExtension);
+  EXPECT_EQ(SaveStudy(study, dir.File("noextension"), kStamp), kStudyFileBadExtension);
+  EXPECT_EQ(test::ReadWholeFile(dir.File("keep.oxd")), "legacy bytes");
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+  EXPECT_EQ(study.modified, 1);
+
+  EXPECT_EQ(SaveStudy(study, dir.File("missing/folder.owb"), kStamp), kStudyFileCannotOpen);
+  EXPECT_EQ(SaveStudy(study, dir.File("UPPER.OWB"), kStamp), kStudyFileOk);
+}
+
+TEST(StudyFile, SaveReplacesAnExistingStudy) {
+  test::TempDir dir;
+  const std::string path = dir.File("site.owb");
+  test::WriteWholeFile(path, std::string(50000, 'x'));
+  DeviceData study;
+  FillStudy(study, 10);
+  ASSERT_EQ(SaveStudy(study, path, kStamp), kStudyFileOk);
+  const std::vector<std::uint8_t> expected = WriteStudyImage(study, 4, kStamp);
+  EXPECT_EQ(test::ReadWholeFile(path), std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+// A save that fails part-way (here: the file-size limit is reached while writing) leaves the
+// previous study as it was.
+TEST(StudyFile, SaveThatFailsPartWayKeepsTheOldFile) {
+  test::TempDir dir;
+  const std::string path = dir.File("site.owb");
+  DeviceData old;
+  FillStudy(old, 1000);
+  ASSERT_EQ(SaveStudy(old, path, kStamp), kStudyFileOk);
+  const std::string before = test::ReadWholeFile(path);
+
+  DeviceData bigger;
+  FillStudy(bigger, 200000);
+  bigger.fileName = "other.owb";
+
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 64 * 1024;
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const std::int32_t result = SaveStudy(bigger, path, kStamp);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(result, kStudyFileCannotOpen);
+  EXPECT_EQ(test::ReadWholeFile(path), before);
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+  EXPECT_EQ(bigger.modified, 1);
+  EXPECT_EQ(bigger.fileName, "other.owb");
+}
+
+TEST(StudyFile, SaveOverSomethingThatCannotBeReplaced) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.File("folder.owb"));
+  DeviceData study;
+  EXPECT_EQ(SaveStudy(study, dir.File("folder.owb"), kStamp), kStudyFileCannotOpen);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.owb")));
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+TEST(StudyFile, LoadChoosesTheReaderByExtension) {
+  test::TempDir dir;
+  DeviceData study;
+  for (int i = 0; i <= 9; ++i) {
+    EXPECT_EQ(LoadStudy(study, dir.File("count.EC" + std::to_string(i)), test::NoSchemes()), kStudyFileForeign);
+  }
+  EXPECT_TRUE(study.fileName.empty());
+  EXPECT_EQ(LoadStudy(study, dir.File("count.ec"), test::NoSchemes()), kStudyFileBadExtension);
+  EXPECT_EQ(LoadStudy(study, dir.File("count.ecx"), test::NoSchemes()), kStudyFileBadExtension);
+  EXPECT_EQ(LoadStudy(study, dir.File("notes.txt"), test::NoSchemes()), kStudyFileBadExtension);
+  EXPECT_EQ(LoadStudy(study, dir.File("dotted.owb/plain"), test::NoSchemes()), kStudyFileBadExtension);
+  EXPECT_EQ(LoadStudy(study, dir.File("missing.owb"), test::NoSchemes()), kStudyFileCannotOpen);
+  EXPECT_EQ(LoadStudy(study, dir.File("missing.oxd"), test::NoSchemes()), kStudyFileCannotOpen);
+  std::filesystem::create_directory(dir.File("folder.owb"));
+  EXPECT_EQ(LoadStudy(study, dir.File("folder.owb"), test::NoSchemes()), kStudyFileCannotOpen);
+}
+
+TEST(StudyFile, EveryCutShortFileFailsCleanly) {
+  DeviceData study;
+  FillStudy(study, 40);
+  study.identity.deviceKind = 3;
+  for (std::int32_t version : {4, 3}) {
+    const std::vector<std::uint8_t> image = WriteStudyImage(study, version, kStamp);
+    for (std::size_t n = 0; n < image.size(); ++n) {
+      DeviceData back;
+      const std::int32_t result = ReadStudyImage(back, std::span(image.data(), n));
+      // Fewer than 21 bytes are no magic: they are read as a first-generation version number.
+      const bool newer = n < 21 && result == kStudyFileNewerVersion;
+      ASSERT_TRUE(newer || result == kStudyFileDamaged || result == kStudyFileProcessingShort ||
+                  result == kStudyFileBadLayout)
+          << "version " << version << " cut at " << n << " gave " << result;
+    }
+    DeviceData whole;
+    EXPECT_EQ(ReadStudyImage(whole, image), kStudyFileOk);
+  }
+}
+
+TEST(StudyFile, ImpossibleMemoryLengthsAllocateNothing) {
+  DeviceData study;
+  std::vector<std::uint8_t> image = WriteStudyImage(study, 4, kStamp);
+  for (std::uint32_t length : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 1u}) {
+    for (int i = 0; i < 4; ++i) image[image.size() - 4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    DeviceData back;
+    back.rawMemory.assign(3, 9);
+    EXPECT_EQ(ReadStudyImage(back, image), kStudyFileDamaged) << length;
+    EXPECT_TRUE(back.rawMemory.empty());
+  }
+  image.push_back(0);  // trailing bytes after the memory are ignored
+  image[image.size() - 5] = 0;
+  DeviceData extra;
+  EXPECT_EQ(ReadStudyImage(extra, std::span(image.data(), image.size())), kStudyFileOk);
+}
+
+TEST(StudyFile, VersionsBelowOneAreDamaged) {
+  test::GoldenBytes g;
+  g.chars("OrlentaWorkbench.Data").i32(0).zeros(200);
+  DeviceData study;
+  EXPECT_EQ(ReadStudyImage(study, g.bytes()), kStudyFileDamaged);
+  DeviceData empty;
+  EXPECT_EQ(ReadStudyImage(empty, {}), kStudyFileDamaged);
+}
+
+TEST(StudyFile, SaveStampFromTheVersionText) {
+  FixedWallClock clock({2026, 12, 14, 9, 5, 7, 0});
+  const SaveStamp stamp = MakeSaveStamp("2.10.3.417", clock);
+  EXPECT_EQ(stamp.programVersion, (std::array<std::int32_t, 4>{2, 10, 3, 417}));
+  EXPECT_EQ(stamp.savedAt, QVDateTime::FromParts(2026, 12, 14, 9, 5, 7));
+  EXPECT_EQ(MakeSaveStamp("3.1", clock).programVersion, (std::array<std::int32_t, 4>{3, 1, 0, 0}));
+}
+
+}  // namespace
+}  // namespace owb
