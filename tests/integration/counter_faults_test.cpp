@@ -213,9 +213,7 @@ TEST_F(SimulatorTest, OlderSettingsAndLiveLines) {
 }
 
 TEST(CounterSimProgram, ServesAsAChildProcess) {
-  const char* binary = std::getenv("OWB_BINARY_DIR");
-  ASSERT_NE(binary, nullptr);
-  const std::string program = std::string(binary) + "/bin/counter-sim";
+  const std::string program = COUNTER_SIM_PROGRAM;
   int out[2];
   int in[2];
   ASSERT_EQ(pipe(out), 0);
