@@ -1,0 +1,63 @@
+#include "processing/processing_steps.h"
+
+namespace owb {
+
+void SplitHitsByHose(const RunLayout& layout, const HitList& decodedHits,
+                     std::span<HoseHitList, 4> hoseHits, COUNTER_DATA& totals) {
+  const unsigned hoseCount = static_cast<unsigned>(layout.hoseCount);
+  std::size_t before[4] = {hoseHits[0].size(), hoseHits[1].size(), hoseHits[2].size(),
+                           hoseHits[3].size()};
+  for (const TIMESTAMP_DATA& hit : decodedHits) {
+    const unsigned channel = hit.channel;
+    if (channel >= hoseCount) continue;
+    TIMESTAMP_HOSE_DATA2& h = hoseHits[channel].emplace_back();
+    h.time = hit.time;
+    h.laneMask = layout.laneMaskOfChannel[channel];
+    h.attribute1 = hit.attribute1;
+    h.attribute2 = hit.attribute2;
+    h.attribute3 = hit.attribute3;
+  }
+  for (unsigned c = 0; c < hoseCount; ++c) {
+    totals[4 + static_cast<int>(c)] += static_cast<std::int32_t>(hoseHits[c].size() - before[c]);
+  }
+}
+
+void FilterDwell(const HoseHitList& hoseHits, double dwell, bool removeDwells,
+                 HoseHitList& filteredHits, COUNTER_DATA& totals) {
+  if (hoseHits.empty()) return;
+  if (!removeDwells) {
+    filteredHits.insert(filteredHits.end(), hoseHits.begin(), hoseHits.end());
+    return;
+  }
+  // A pneumatic hose rings after a strike: hits within the dwell of the last kept hit are echoes.
+  std::int32_t dropped = 0;
+  double lastKept = hoseHits.front().time.seconds;
+  filteredHits.push_back(hoseHits.front());
+  for (std::size_t i = 1; i < hoseHits.size(); ++i) {
+    const TIMESTAMP_HOSE_DATA2& hit = hoseHits[i];
+    if (hit.time.seconds - lastKept > dwell) {
+      filteredHits.push_back(hit);
+      lastKept = hit.time.seconds;
+    } else {
+      ++dropped;
+    }
+  }
+  totals[972] += dropped;
+}
+
+void RemoveEchoes(HoseHitList& hits, double dwell, COUNTER_DATA& totals) {
+  // The walk compares each hit with the last hit it kept, but only once that hit has an earlier
+  // hit: the first two hits are always kept.
+  if (hits.size() <= 2) return;
+  std::size_t kept = 2;
+  double lastKept = hits[1].time.seconds;
+  for (std::size_t i = 2; i < hits.size(); ++i) {
+    if (hits[i].time.seconds - lastKept <= dwell) continue;
+    lastKept = hits[i].time.seconds;
+    hits[kept++] = hits[i];
+  }
+  totals[972] += static_cast<std::int32_t>(hits.size() - kept);
+  hits.resize(kept);
+}
+
+}  // namespace owb

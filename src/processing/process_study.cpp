@@ -1,0 +1,112 @@
+#include "processing/process_study.h"
+
+#include <utility>
+
+#include "processing/processing_steps.h"
+
+namespace owb {
+namespace {
+
+std::uint64_t TickCount(const std::array<std::uint8_t, 6>& bytes) {
+  std::uint64_t count = 0;
+  for (auto it = bytes.rbegin(); it != bytes.rend(); ++it) count = (count << 8) | *it;
+  return count;
+}
+
+RuleIndexMaxima MaximaOf(const DeviceData& study) {
+  return {study.maxAxleSpacingIndex, study.maxGroupSpacingIndex, study.maxGroupAxlesIndex,
+          study.maxSpacingFromFirstIndex};
+}
+
+void FilterHitsOnly(const RunLayout& layout, bool removeDwells, DerivedData& d,
+                    COUNTER_DATA& totals) {
+  for (std::size_t h = 0; h < DerivedData::kHoses; ++h) {
+    if (removeDwells) RemoveEchoes(d.hoseHits[h], layout.dwellOfHose[h], totals);
+    // The hose's hits become its filtered hits; its split list is left empty.
+    d.filteredHits[h].clear();
+    std::swap(d.filteredHits[h], d.hoseHits[h]);
+    totals[static_cast<int>(h)] += static_cast<std::int32_t>(d.filteredHits[h].size());
+  }
+}
+
+void FindAxles(const RunLayout& layout, const DeviceData& study, DerivedData& d,
+               COUNTER_DATA& totals) {
+  for (std::size_t h = 0; h < DerivedData::kHoses; ++h) {
+    FilterDwell(d.hoseHits[h], layout.dwellOfHose[h], study.removeDwells != 0, d.filteredHits[h],
+                totals);
+  }
+  for (int n = 1; n <= layout.laneCount; ++n) {
+    const RunLane& lane = layout.lane(n);
+    if (lane.spacingCm != 0 && lane.hasC && lane.hasD) {
+      SubtractCoveredHits(layout, n, study.maxAxleSpacing, d.filteredHits);
+    }
+  }
+  for (int n = 1; n <= layout.laneCount; ++n) {
+    const RunLane& lane = layout.lane(n);
+    if (lane.hasA && lane.hasB) {
+      totals[989 + n - 1] += PairAxles(layout, n, study.maxAxleSpacing, d.filteredHits,
+                                       d.laneClusters[static_cast<std::size_t>(n - 1)]);
+    }
+  }
+  for (std::size_t h = 0; h < DerivedData::kHoses; ++h) {
+    std::int32_t kept = 0;
+    for (const TIMESTAMP_HOSE_DATA2& hit : d.filteredHits[h]) kept += hit.laneMask != 0;
+    totals[static_cast<int>(h)] += kept;
+  }
+  for (int n = 1; n <= layout.laneCount; ++n) {
+    ClusterList& clusters = d.laneClusters[static_cast<std::size_t>(n - 1)];
+    for (Link c = clusters.First(); c != kNoLink; c = clusters.Next(c)) {
+      BuildAxleGroups(layout, n, study.groupAxleSpacing, d.filteredHits, clusters, c);
+    }
+    for (Link c = clusters.First(); c != kNoLink; c = clusters.Next(c)) {
+      MeasureCluster(layout, n, d.filteredHits, clusters, c);
+    }
+  }
+}
+
+}  // namespace
+
+int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool releaseFilteredHits,
+                 QVDateTime /*segmentStart*/, const std::array<std::uint8_t, 6>& initialTicks,
+                 std::int32_t streamLength, const std::uint8_t* stream) {
+  COUNTER_DATA scratch;
+  COUNTER_DATA& t = totals != nullptr ? *totals : scratch;
+  const LAYOUT_DATA& layoutData = study.activeLayout != nullptr ? *study.activeLayout : study.layout;
+  const ProcessingSettings& settings =
+      study.activeProcessing != nullptr ? *study.activeProcessing : study.processing;
+  const RunLayout layout = ReadRunLayout(layoutData, settings);
+  DerivedData& d = study.derived;
+
+  d.ClearProcessingLists(MaximaOf(study));
+
+  const HitStreamFormat format = ChooseHitStreamFormat(
+      study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
+  if (format.encoding != HitEncoding::kNone) d.tickRate = format.tickRate;
+  const std::span<const std::uint8_t> bytes =
+      stream != nullptr && streamLength > 0
+          ? std::span<const std::uint8_t>(stream, static_cast<std::size_t>(streamLength))
+          : std::span<const std::uint8_t>();
+  DecodeHitStream(format, TickCount(initialTicks), bytes, d.decodedHits);
+  SplitHitsByHose(layout, d.decodedHits, d.hoseHits, t);
+
+  if (hitsOnly) {
+    FilterHitsOnly(layout, study.removeDwells != 0, d, t);
+  } else {
+    FindAxles(layout, study, d, t);
+    // Classifying each lane's clusters into vehicles is not built yet: the lanes get no
+    // vehicles, so there is nothing to merge into the study's vehicle list. The totals below
+    // still count what the lane and merged lists hold.
+    CountVehicleTotals(layout, d.laneVehicles, d.vehicles, t);
+  }
+
+  MergeHits(layout, d.filteredHits, d.studyHits);
+  study.processed = 1;
+  // Binning the run's vehicles or hits into one-minute intervals is not built yet.
+
+  if (releaseFilteredHits) {
+    for (HoseHitList& list : d.filteredHits) list.clear();
+  }
+  return 0;
+}
+
+}  // namespace owb
