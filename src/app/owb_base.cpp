@@ -1,4 +1,5 @@
 #include "app/owb_base.h"
+#include "app/comm_adapter.h"
 
 #include "core/qv_date_time.h"
 #include "core/text_util.h"
@@ -35,7 +36,7 @@ OWBBase::OWBBase(Environment environment) : environment_(std::move(environment))
   if (!environment_.env) environment_.env = ProcessEnvironment();
 }
 
-OWBBase::~OWBBase() = default;
+OWBBase::~OWBBase() { Disconnect(); }
 
 const WallClock& OWBBase::clock() const {
   return environment_.clock ? *environment_.clock : DefaultWallClock();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/preferences.h"
+#include "comms/comm_thread.h"
 #include "core/wall_clock.h"
 #include "platform/folders.h"
 #include "platform/registry_access.h"
@@ -18,6 +19,8 @@
 #include "study/device_data.h"
 
 namespace owb {
+
+class OWBCommAdapter;
 
 class OWBBase {
  public:
@@ -57,6 +60,34 @@ class OWBBase {
   // something could not be written.
   bool SavePreferences(RegistryErrors& errors);
 
+  // The counter. Connect starts the communications thread on a port (a number, "COMn" or a
+  // device path; empty or "0" scans every listed port) and returns 0 once a port is open, else 1.
+  int Connect(std::string_view port);
+  // Stops the thread and closes the link; 0, or 1 when nothing was connected.
+  int Disconnect();
+  bool IsConnected() const { return commThread_ != nullptr && !commThread_->finished(); }
+  // Waits until the thread has lowered the entry; false when the thread ended first.
+  bool WaitForCommand(int entry);
+  // Raises a command entry, waits for it and returns its result (-1 without a connection).
+  int RunUnitCommand(int entry);
+  // Downloads the unit's memory into downloadStudy (its identity, status and memory).
+  int Download();
+  // Clears the unit's data and sets its clock.
+  int ClearUnit();
+  // Reads the unit information into unitInfo.
+  int ReadUnitInfo();
+  // Writes a new site identifier; nothing is sent when the unit already has it.
+  int WriteUnitId(std::string_view text);
+
+  // Listener of the thread's notifications besides the application itself (window or batch).
+  CommEvents* commListener = nullptr;
+  // Ports, link and time-outs of the next connection (tests put a simulator's device here).
+  TCommThread::Options commOptions;
+  CommandBlock commandBlock;
+  CommandResult commandResult;
+  // What the unit told about itself at the last ReadUnitInfo.
+  DeviceData unitInfo;
+
   // The three study records and the one the window and the exports work on.
   DeviceData fileStudy;
   DeviceData downloadStudy;
@@ -87,6 +118,8 @@ class OWBBase {
   void SetUpDataFolders();
   void ReportStartupErrors(const RegistryErrors& errors);
 
+  std::unique_ptr<OWBCommAdapter> commAdapter_;
+  std::unique_ptr<TCommThread> commThread_;
   Environment environment_;
   std::unique_ptr<RegistryStore> registry_;
   std::unique_ptr<SecretKeySource> secretKeys_;

@@ -11,7 +11,7 @@
 namespace owb::sim {
 
 enum class SimProtocol { Newer, Older };
-enum class SimMemory { Flash, Nand };
+enum class SimMemory { Flash, Nand, Unknown };  // Unknown: the unit reports memory kind 0
 
 struct SimulatorConfig {
   std::string modelCode = "KD2100";   // any text; unknown models get device kind 0

@@ -175,7 +175,9 @@ Bytes SimulatedUnit::NandPage(std::uint8_t pageInBlock, std::uint16_t block, boo
 
 Bytes SimulatedUnit::MemoryInfo() const {
   Bytes out;
-  if (config_.memory == SimMemory::Flash) {
+  if (config_.memory == SimMemory::Unknown) {
+    out.push_back(0);
+  } else if (config_.memory == SimMemory::Flash) {
     out.push_back(1);
     Put16(out, config_.pageSize);
     Put16(out, config_.pageCount);

@@ -1,0 +1,321 @@
+// The communications thread and the application's unit commands against a simulated counter:
+// downloads of both memory kinds at both speeds, aborts, page retries, locked units, the ID
+// write and the operator time-out.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "app/owb_base.h"
+#include "comms/command_block.h"
+#include "comms/result_codes.h"
+#include "counter_simulator.h"
+#include "platform/memory_registry_store.h"
+
+namespace owb::test {
+namespace {
+
+using sim::SimMemory;
+using sim::SimProtocol;
+using sim::SimulatorConfig;
+
+// Records what the thread reports; its calls arrive on the thread, the checks on the test.
+class Listener : public CommEvents {
+ public:
+  void DeviceDisconnected(bool timedOut) override {
+    std::lock_guard lock(mutex);
+    (timedOut ? timedOutCount : disconnectCount)++;
+  }
+  void PortClosed(std::int32_t, const std::string&) override { portClosed = true; }
+  void StatusText(const std::string& text) override {
+    std::lock_guard lock(mutex);
+    statuses.push_back(text);
+  }
+  void DownloadFailed(const std::string& text) override {
+    std::lock_guard lock(mutex);
+    failures.push_back(text);
+  }
+  void DownloadProgressed(const DownloadProgress& p) override {
+    {
+      std::lock_guard lock(mutex);
+      progress.push_back(p);
+    }
+    if (onProgress) onProgress(p);
+  }
+  void LiveValuesChanged(const DeviceData&) override { liveChanges++; }
+
+  std::mutex mutex;
+  std::vector<std::string> statuses;
+  std::vector<std::string> failures;
+  std::vector<DownloadProgress> progress;
+  int timedOutCount = 0;
+  int disconnectCount = 0;
+  std::atomic<bool> portClosed{false};
+  std::atomic<int> liveChanges{0};
+  std::function<void(const DownloadProgress&)> onProgress;
+};
+
+// A serial port that takes no speed above the base speed, like many adapters.
+class BaseSpeedOnlyPort : public SerialPort {
+ public:
+  explicit BaseSpeedOnlyPort(std::unique_ptr<SerialPort> inner) : inner_(std::move(inner)) {}
+  int SetLineSpeed(std::uint32_t bps) override { return bps > 115200 ? 3 : inner_->SetLineSpeed(bps); }
+  std::size_t Read(std::uint8_t* b, std::size_t n) override { return inner_->Read(b, n); }
+  std::size_t Write(const std::uint8_t* d, std::size_t n) override { return inner_->Write(d, n); }
+  void DiscardInput() override { inner_->DiscardInput(); }
+  void ClearLineErrors() override { inner_->ClearLineErrors(); }
+
+ private:
+  std::unique_ptr<SerialPort> inner_;
+};
+
+SimulatorConfig Unit(SimMemory memory, std::size_t bytes) {
+  SimulatorConfig c;
+  c.modelCode = "KD2100";
+  c.versionText = "V2.16";
+  c.memory = memory;
+  c.pagesPerBlock = 4;  // small NAND blocks: a short image still spans several blocks
+  c.memoryImage = sim::GeneratePageData(bytes, 11);
+  c.siteId = "Elm Street";
+  return c;
+}
+
+class CommThreadTest : public ::testing::Test {
+ protected:
+  void Start(SimulatorConfig config, bool baseSpeedOnly = false) {
+    simulator = std::make_unique<sim::CounterSimulator>(std::move(config));
+    std::string error;
+    ASSERT_TRUE(simulator->Start(&error)) << error;
+    OWBBase::Environment env;
+    env.env = [](std::string_view) { return std::optional<std::string>(); };
+    env.registry = std::make_unique<MemoryRegistryStore>();
+    app = std::make_unique<OWBBase>(std::move(env));
+    app->commListener = &listener;
+    app->commOptions.log = [this](std::string_view text) {
+      std::lock_guard lock(logMutex);
+      log.emplace_back(text);
+    };
+    app->commOptions.operatorTimeoutMs = operatorTimeoutMs;
+    if (baseSpeedOnly) {
+      app->commOptions.link.opener = [](const std::string& path, const SerialTimeouts& t) -> std::unique_ptr<SerialPort> {
+        auto port = OpenPosixSerialPort(path, t);
+        if (!port) return nullptr;
+        return std::make_unique<BaseSpeedOnlyPort>(std::move(port));
+      };
+    }
+    ASSERT_EQ(app->Connect(simulator->devicePath()), 0);
+  }
+
+  void TearDown() override {
+    if (app) app->Disconnect();
+    app.reset();
+    simulator.reset();
+  }
+
+  std::vector<std::uint8_t> SimulatorMemory() {
+    return simulator->WithUnit([](sim::SimulatedUnit& u) { return u.memory(); });
+  }
+  std::size_t Seen(std::uint8_t lead, std::uint8_t letter) {
+    std::size_t n = 0;
+    for (const sim::SeenFrame& f : simulator->Frames()) n += f.channel == "newer" && f.lead == lead && f.letter == letter;
+    return n;
+  }
+  bool Logged(const std::string& line) {
+    std::lock_guard lock(logMutex);
+    return std::find(log.begin(), log.end(), line) != log.end();
+  }
+  bool Failed(const std::string& text) {
+    std::lock_guard lock(listener.mutex);
+    return std::find(listener.failures.begin(), listener.failures.end(), text) != listener.failures.end();
+  }
+
+  std::uint64_t operatorTimeoutMs = 180000;
+  Listener listener;
+  std::unique_ptr<sim::CounterSimulator> simulator;
+  std::unique_ptr<OWBBase> app;
+  std::mutex logMutex;
+  std::vector<std::string> log;
+};
+
+constexpr std::uint8_t kUnitLead = 0x5D;
+constexpr std::uint8_t kDataLead = 0x40;
+
+struct DownloadCase {
+  const char* name;
+  SimMemory memory;
+  std::size_t bytes;
+  bool baseSpeedOnly;
+};
+
+TEST_F(CommThreadTest, DownloadsTheWholeMemoryByteForByte) {
+  const DownloadCase cases[] = {
+      {"flash at 115200", SimMemory::Flash, 528 * 9 + 100, true},
+      {"flash with speed switch", SimMemory::Flash, 528 * 9 + 100, false},
+      {"flash, whole pages only", SimMemory::Flash, 528 * 3, false},
+      {"nand at 115200", SimMemory::Nand, 2048 * 9 + 300, true},
+      {"nand with speed switch", SimMemory::Nand, 2048 * 9 + 300, false},
+  };
+  for (const DownloadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(Unit(c.memory, c.bytes), c.baseSpeedOnly);
+    ASSERT_EQ(app->Download(), 0);
+    EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+    EXPECT_EQ(app->downloadStudy.rawMemory.size(), c.bytes);
+    const std::size_t speedSwitches = Seen(kUnitLead, 'b');
+    EXPECT_EQ(speedSwitches, c.baseSpeedOnly ? 0u : 2u);  // up and back down
+    EXPECT_EQ(simulator->WithUnit([](sim::SimulatedUnit& u) { return u.lineSpeed(); }), 115200u);
+    {
+      std::lock_guard lock(listener.mutex);
+      ASSERT_FALSE(listener.statuses.empty());
+      EXPECT_EQ(listener.statuses.front() == "Download Baud rate: 115200", c.baseSpeedOnly);
+      listener.statuses.clear();
+    }
+    EXPECT_TRUE(Logged("Command: Download data successful."));
+    TearDown();
+  }
+}
+
+TEST_F(CommThreadTest, EmptyUnitAndUnknownMemoryDownloadNothingAndSucceed) {
+  for (SimMemory memory : {SimMemory::Flash, SimMemory::Unknown}) {
+    Start(Unit(memory, memory == SimMemory::Flash ? 0 : 5000));
+    app->downloadStudy.rawMemory.assign(10, 1);
+    EXPECT_EQ(app->Download(), 0);
+    EXPECT_TRUE(app->downloadStudy.rawMemory.empty());
+    EXPECT_EQ(Seen(kDataLead, 'R'), 0u);
+    TearDown();
+  }
+}
+
+TEST_F(CommThreadTest, AbortDuringPageReadsDropsTheImage) {
+  Start(Unit(SimMemory::Flash, 528 * 9 + 100));
+  listener.onProgress = [this](const DownloadProgress& p) {
+    if (p.page == 3) app->commandBlock.Raise(cmd::kAbort);
+  };
+  EXPECT_EQ(app->Download(), 200);
+  EXPECT_TRUE(Failed("Download aborted!"));
+  EXPECT_TRUE(app->downloadStudy.rawMemory.empty());
+  EXPECT_FALSE(app->commandBlock.IsSet(cmd::kAbort));
+  EXPECT_TRUE(Logged("Command: Download data failed."));
+  // The next download runs normally.
+  listener.onProgress = nullptr;
+  EXPECT_EQ(app->Download(), 0);
+  EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+}
+
+TEST_F(CommThreadTest, PageRetriesUpToFiveAttempts) {
+  for (int failures : {4, 5}) {
+    SCOPED_TRACE(failures);
+    Start(Unit(SimMemory::Flash, 528 * 6 + 10));
+    listener.onProgress = [&](const DownloadProgress& p) {
+      if (p.page == 2 && p.retry == 1) simulator->InjectFault(sim::Fault::Nak, failures);
+    };
+    int result = app->Download();
+    if (failures == 4) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+    } else {
+      EXPECT_EQ(result, comm::kNak);
+      EXPECT_TRUE(Failed("Error!"));
+      EXPECT_TRUE(app->downloadStudy.rawMemory.empty());
+    }
+    std::lock_guard lock(listener.mutex);
+    std::uint32_t highestAttempt = 0;
+    for (const DownloadProgress& p : listener.progress)
+      if (p.page == 2) highestAttempt = std::max(highestAttempt, p.retry);
+    EXPECT_EQ(highestAttempt, 5u);
+    listener.progress.clear();
+    listener.onProgress = nullptr;
+    TearDown();
+  }
+}
+
+SimulatorConfig LockedUnit() {
+  SimulatorConfig c = Unit(SimMemory::Flash, 528 * 4 + 50);
+  c.passwordsEnabled = true;
+  c.workingPassword = "4711";
+  c.adminPassword = "9999";
+  return c;
+}
+
+TEST_F(CommThreadTest, LockedUnitDownloadsAfterTheAutomaticLogin) {
+  Start(LockedUnit());
+  app->preferences.defaultUnitPassword = "4711";
+  EXPECT_EQ(app->Download(), 0);
+  EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+  EXPECT_TRUE(Logged("Attempting auto-authentication... successful."));
+}
+
+TEST_F(CommThreadTest, LockedUnitWithoutDefaultPasswordGives121WithoutPageRequests) {
+  Start(LockedUnit());
+  EXPECT_EQ(app->Download(), comm::kLocked);
+  EXPECT_EQ(Seen(kDataLead, 'R'), 0u);
+  // The user's password then opens it.
+  app->commandBlock.SetPasswordText("4711");
+  EXPECT_EQ(app->RunUnitCommand(cmd::kCheckWorkingPassword), 0);
+  EXPECT_TRUE(Logged("Command: Check working password successful."));
+  EXPECT_EQ(app->Download(), 0);
+  EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+}
+
+TEST_F(CommThreadTest, WriteIdSendsNothingWhenUnchanged) {
+  Start(Unit(SimMemory::Flash, 100));
+  ASSERT_EQ(app->ReadUnitInfo(), 0);
+  EXPECT_EQ(app->unitInfo.identity.unitId.view(), "Elm Street");
+  EXPECT_EQ(app->WriteUnitId("Elm Street"), 0);
+  EXPECT_EQ(Seen(kUnitLead, 'i'), 0u);
+  EXPECT_FALSE(Logged("Command: Write ID successful."));
+
+  EXPECT_EQ(app->WriteUnitId("Oak Avenue"), 0);
+  EXPECT_EQ(Seen(kUnitLead, 'i'), 1u);
+  EXPECT_TRUE(Logged("Command: Write ID successful."));
+  EXPECT_EQ(simulator->WithUnit([](sim::SimulatedUnit& u) { return u.siteId(); }), "Oak Avenue");
+}
+
+TEST_F(CommThreadTest, ClearUnitAndRefreshAnswer) {
+  Start(Unit(SimMemory::Flash, 528 * 2));
+  EXPECT_EQ(app->ClearUnit(), 0);
+  EXPECT_TRUE(Logged("Command: Reset unit successful."));
+  EXPECT_TRUE(SimulatorMemory().empty());
+  EXPECT_EQ(app->RunUnitCommand(cmd::kRefresh), 0);
+  EXPECT_EQ(app->RunUnitCommand(cmd::kUpdateFirmware), comm::kNotAvailable);
+  EXPECT_TRUE(Logged("Command: Update firmware failed."));
+}
+
+TEST_F(CommThreadTest, OperatorTimeOutDisconnects) {
+  operatorTimeoutMs = 300;
+  Start(Unit(SimMemory::Flash, 100));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (app->IsConnected() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(app->IsConnected());
+  EXPECT_TRUE(listener.portClosed);
+  std::lock_guard lock(listener.mutex);
+  EXPECT_EQ(listener.timedOutCount, 1);
+  EXPECT_EQ(listener.disconnectCount, 0);
+}
+
+TEST_F(CommThreadTest, ConnectToAMissingPortFails) {
+  OWBBase::Environment env;
+  env.env = [](std::string_view) { return std::optional<std::string>(); };
+  env.registry = std::make_unique<MemoryRegistryStore>();
+  OWBBase base(std::move(env));
+  EXPECT_EQ(base.Connect("/nonexistent/tty"), 1);
+  EXPECT_FALSE(base.IsConnected());
+  EXPECT_EQ(base.Download(), -1);
+}
+
+TEST(CommandBlock, TextFieldsStayTerminated) {
+  CommandBlock block;
+  block.SetPasswordText("a-password-longer-than-twenty");
+  EXPECT_EQ(block.PasswordText(), "a-password-longer-t");
+  EXPECT_EQ(block.Load(cmd::kAutoLogin), 0);
+  block.SetDefaultPassword("4711");
+  EXPECT_EQ(block.DefaultPassword(), "4711");
+  EXPECT_EQ(block.PasswordText(), "a-password-longer-t");
+}
+
+}  // namespace
+}  // namespace owb::test
