@@ -11,7 +11,8 @@
 #include "processing/process_study.h"
 #include "processing/processing_steps.h"
 #include "processing/traffic.h"
-#include "schemes/rule_evaluation.h"
+#include "processing/working_scheme.h"
+#include "schemes/scheme_file.h"
 
 namespace owb {
 namespace {
@@ -97,13 +98,19 @@ void SetUpStudy(DeviceData& study) {
   study.SetModel("KD4100");  // four channels, high-resolution nibble records
   study.layout = MedianLayout();
   study.ResetActive();
-  // The spacings and rule-index maxima of a typical classification scheme.
-  study.maxAxleSpacing = 1200;
-  study.groupAxleSpacing = 240;
-  study.maxAxleSpacingIndex = 8;
-  study.maxGroupSpacingIndex = 4;
-  study.maxGroupAxlesIndex = 4;
-  study.maxSpacingFromFirstIndex = 8;
+  ClassificationScheme fhwa;
+  if (LoadScheme(fhwa, OWB_BENCH_SCHEME_FILE) == 0) {
+    study.AttachScheme(&fhwa, "FHWA");
+    PrepareStudyScheme(study);
+  } else {
+    // Without the delivered scheme: spacings and rule indexes of a typical scheme.
+    study.maxAxleSpacing = 1524;
+    study.groupAxleSpacing = 192;
+    study.maxAxleSpacingIndex = 8;
+    study.maxGroupSpacingIndex = 4;
+    study.maxGroupAxlesIndex = 4;
+    study.maxSpacingFromFirstIndex = 8;
+  }
 }
 
 void BM_DecodeHitStream(benchmark::State& state) {
@@ -142,13 +149,14 @@ void BM_ProcessStudyDay(benchmark::State& state) {
       static_cast<double>(day.hits) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate);
   state.counters["hits"] = static_cast<double>(day.hits);
+  state.counters["maxAxleSpacing"] = study.maxAxleSpacing;
   state.counters["clusters"] = static_cast<double>(study.derived.laneClusters[0].size() +
                                                    study.derived.laneClusters[1].size());
 }
 BENCHMARK(BM_ProcessStudyDay)->Unit(benchmark::kMillisecond);
 
-// The same day with a working scheme: every cluster classified into vehicles, unclassified ones
-// re-clustered, the lanes merged and counted.
+// The same day with a scheme that re-clusters every unclassified cluster and divides the axles
+// of failed re-clusters.
 ClassificationScheme AxleCountBenchScheme() {
   ClassificationScheme scheme;
   scheme.SetClassCount(13);
@@ -185,12 +193,7 @@ void BM_ProcessStudyDayClassified(benchmark::State& state) {
   DeviceData study;
   SetUpStudy(study);
   study.studyScheme = std::make_unique<ClassificationScheme>(AxleCountBenchScheme());
-  RuleIndexMaxima maxima;
-  PrepareWorkingScheme(study.studyScheme.get(), study.workingScheme, maxima);
-  study.maxAxleSpacingIndex = maxima.maxAxleSpacingIndex;
-  study.maxGroupSpacingIndex = maxima.maxGroupSpacingIndex;
-  study.maxGroupAxlesIndex = maxima.maxGroupAxlesIndex;
-  study.maxSpacingFromFirstIndex = maxima.maxSpacingFromFirstIndex;
+  PrepareStudyScheme(study);
   COUNTER_DATA totals;
   const std::array<std::uint8_t, 6> zero{};
   for (auto _ : state) {
