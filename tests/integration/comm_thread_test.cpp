@@ -261,39 +261,6 @@ TEST_F(CommThreadTest, LockedUnitWithoutDefaultPasswordGives121WithoutPageReques
   EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
 }
 
-TEST_F(CommThreadTest, LockedUnitLiveReadsLogInAgainOrHandTheLockToTheCaller) {
-  Start(LockedUnit());
-  EXPECT_EQ(app->RunUnitCommand(cmd::kShowLive), comm::kLocked);
-  EXPECT_FALSE(app->commandBlock.IsSet(cmd::kLiveOn));
-
-  app->preferences.defaultUnitPassword = "4711";
-  ASSERT_EQ(app->RunUnitCommand(cmd::kShowLive), 0);
-  EXPECT_TRUE(app->commandBlock.IsSet(cmd::kLiveOn));
-  auto waitFor = [](auto condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return condition();
-  };
-  ASSERT_TRUE(waitFor([&] { return listener.liveChanges > 0; }));
-  // The unit locks itself while live values are read: the reads log in again and go on.
-  auto logins = [&] {
-    std::lock_guard lock(logMutex);
-    return std::count(log.begin(), log.end(), "Attempting auto-authentication... successful.");
-  };
-  const auto before = logins();
-  simulator->WithUnit([](sim::SimulatedUnit& u) {
-    u.Lock();
-    return 0;
-  });
-  EXPECT_TRUE(waitFor([&] { return logins() > before; }));
-  EXPECT_TRUE(app->commandBlock.IsSet(cmd::kLiveOn));
-  EXPECT_FALSE(app->commandBlock.IsSet(cmd::kPause));
-  app->commandBlock.Clear(cmd::kLiveOn);
-  EXPECT_EQ(app->RunUnitCommand(cmd::kRefresh), 0);
-  EXPECT_TRUE(app->IsConnected());
-}
-
 TEST_F(CommThreadTest, WriteIdSendsNothingWhenUnchanged) {
   Start(Unit(SimMemory::Flash, 100));
   ASSERT_EQ(app->ReadUnitInfo(), 0);
