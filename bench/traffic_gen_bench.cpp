@@ -27,8 +27,8 @@ void BM_GenerateBenchmarkStudy(benchmark::State& state) {
   const LAYOUT_DATA layout = BuildLayout(scenario);
   std::size_t hits = 0;
   for (auto _ : state) {
-    const GeneratedTraffic traffic = GenerateTraffic(scenario, layout);
-    hits = traffic.hits.size();
+    const GeneratedTraffic traffic = GenerateTraffic(scenario, layout, false);
+    hits = traffic.hitCount;
     benchmark::DoNotOptimize(traffic.memory.data());
   }
   state.counters["hits"] = static_cast<double>(hits);

@@ -71,7 +71,7 @@ int Run(const std::vector<std::string>& args) {
   }
 
   const LAYOUT_DATA layout = BuildLayout(cl.scenario);
-  const GeneratedTraffic traffic = GenerateTraffic(cl.scenario, layout);
+  const GeneratedTraffic traffic = GenerateTraffic(cl.scenario, layout, false);
 
   if (!cl.memoryPath.empty() && !WriteBytes(cl.memoryPath, traffic.memory)) {
     std::cerr << "traffic-gen: cannot write " << cl.memoryPath << "\n";
@@ -87,7 +87,7 @@ int Run(const std::vector<std::string>& args) {
       return 1;
     }
   }
-  std::cout << traffic.vehicles.size() << " vehicles, " << traffic.hits.size() << " hits, "
+  std::cout << traffic.vehicles.size() << " vehicles, " << traffic.hitCount << " hits, "
             << traffic.memory.size() << " bytes of " << InfoOf(cl.scenario.format).name << " memory\n";
   return 0;
 }
