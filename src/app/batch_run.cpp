@@ -104,7 +104,11 @@ int SaveStudyFile(OWBBase& app, const CommandLineParameters& p, std::FILE* err) 
 // Everything between connecting and disconnecting.
 int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& counter,
                  std::FILE* err) {
+  // Each connection describes its unit in a fresh record.
   DeviceData& unit = app.downloadStudy;
+  unit.Reset();
+  unit.speedBins = app.preferences.speedBins;
+  unit.gapBins = app.preferences.gapBins;
   if (!counter.ReadUnitInfo(unit)) {
     Report(app, err, "could not read the unit's information");
     return kBatchUnitInfoFailed;
