@@ -47,6 +47,15 @@ struct DerivedData {
   VehicleList vehicles;
   // The filtered hits of all hoses merged in time order.
   HitList studyHits;
+  // Vehicles the percentage table gave to each class c (index c - 1) and in all. They carry on
+  // across the lanes and segments of one study and start again with its totals.
+  std::array<std::uint32_t, 256> tableCounts{};
+  std::uint32_t tableTotal = 0;
+
+  void ClearClassTable() {
+    tableCounts.fill(0);
+    tableTotal = 0;
+  }
 
   void ClearChunks() { chunks.clear(); }
 
@@ -71,6 +80,7 @@ struct DerivedData {
     for (auto& list : laneVehicles) list.Release();
     vehicles.Release();
     studyHits = HitList();
+    ClearClassTable();
   }
 };
 
