@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "processing/bin_study.h"
 #include "processing/processing_steps.h"
 
 namespace owb {
@@ -101,7 +102,7 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
 
   MergeHits(layout, d.filteredHits, d.studyHits);
   study.processed = 1;
-  // Binning the run's vehicles or hits into one-minute intervals is not built yet.
+  BinStudy(study, t, d.vehicles, 1, d.binnedData, d.studyHits);
 
   if (releaseFilteredHits) {
     for (HoseHitList& list : d.filteredHits) list.clear();

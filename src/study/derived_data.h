@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/qv_date_time.h"
+#include "study/binned_data.h"
 #include "study/cluster_data.h"
 #include "study/hit_data.h"
 #include "study/vehicle_data.h"
@@ -47,6 +48,8 @@ struct DerivedData {
   VehicleList vehicles;
   // The filtered hits of all hoses merged in time order.
   HitList studyHits;
+  // One-minute bins of the whole study, in time order; the segments of a study add to them.
+  BinList binnedData;
 
   void ClearChunks() { chunks.clear(); }
 
@@ -71,6 +74,7 @@ struct DerivedData {
     for (auto& list : laneVehicles) list.Release();
     vehicles.Release();
     studyHits = HitList();
+    binnedData.Release();
   }
 };
 
