@@ -53,7 +53,8 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::span<const std
   FilePtr file = CreateTemporaryBeside(path, tempPath);
   if (!file) return FileWriteResult::CannotCreate;
 
-  bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  bool written =
+      bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   written = written && std::fflush(file.get()) == 0;
   // Closing reports the last deferred write error, so its result counts too.
   written = std::fclose(file.release()) == 0 && written;

@@ -27,6 +27,7 @@ constexpr const char kOneLaneAdvice[] =
 constexpr const char kHeavyTrafficNote[] =
     "\r\n\r\nThis hose configuration may have problems in heavy traffic.";
 
+// clang-format off
 constexpr std::array<LayoutPreset, 10> kPresets{{
     {1, 1, "1 hose\r\n1 lane", kVolume, "", {kOneHosePerLane, 1, 1, false}, "single"},
     {2, 2, "2 hoses\r\n2 lanes with median", kVolume, "", {kOneHosePerLane, 2, 2, true}, "median"},
@@ -47,6 +48,7 @@ constexpr std::array<LayoutPreset, 10> kPresets{{
     {10, 4, "4 hoses (equal length)\r\n2 lanes with median", kClassification, "",
      {kHosePairs, 2, 4, true}, "median-dual"},
 }};
+// clang-format on
 
 }  // namespace
 
@@ -57,7 +59,9 @@ LAYOUT_DATA LayoutPreset::Build(std::int32_t channelCount) const {
   return layout;
 }
 
-std::span<const LayoutPreset> LayoutPresets() { return kPresets; }
+std::span<const LayoutPreset> LayoutPresets() {
+  return kPresets;
+}
 
 const LayoutPreset* LayoutPresetByEntry(int entry) {
   if (entry < 1 || entry > static_cast<int>(kPresets.size())) return nullptr;

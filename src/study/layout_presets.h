@@ -24,9 +24,9 @@ struct LayoutPresetArgs {
 };
 
 struct LayoutPreset {
-  int entry;                    // 1-based number in the selection list
-  int minChannels;              // offered to counters with at least this many channels
-  const char* caption;          // two lines, CR LF between them
+  int entry;            // 1-based number in the selection list
+  int minChannels;      // offered to counters with at least this many channels
+  const char* caption;  // two lines, CR LF between them
   const char* description;
   const char* descriptionNote;  // appended to the description; empty when none
   LayoutPresetArgs args;

@@ -12,7 +12,8 @@ std::int32_t LegacyI32(const LegacySettingsArea& area, std::size_t offset) {
 void SetLegacyI32(LegacySettingsArea& area, std::size_t offset, std::int32_t value) {
   ByteWriter out;
   out.I32(value);
-  std::copy(out.bytes().begin(), out.bytes().end(), area.begin() + static_cast<std::ptrdiff_t>(offset));
+  std::copy(out.bytes().begin(), out.bytes().end(),
+            area.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 double LegacyF64(const LegacySettingsArea& area, std::size_t offset) {
@@ -23,7 +24,8 @@ double LegacyF64(const LegacySettingsArea& area, std::size_t offset) {
 void SetLegacyF64(LegacySettingsArea& area, std::size_t offset, double value) {
   ByteWriter out;
   out.F64(value);
-  std::copy(out.bytes().begin(), out.bytes().end(), area.begin() + static_cast<std::ptrdiff_t>(offset));
+  std::copy(out.bytes().begin(), out.bytes().end(),
+            area.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 float LegacyF32(const LegacySettingsArea& area, std::size_t offset) {
@@ -34,7 +36,8 @@ float LegacyF32(const LegacySettingsArea& area, std::size_t offset) {
 void SetLegacyF32(LegacySettingsArea& area, std::size_t offset, float value) {
   ByteWriter out;
   out.F32(value);
-  std::copy(out.bytes().begin(), out.bytes().end(), area.begin() + static_cast<std::ptrdiff_t>(offset));
+  std::copy(out.bytes().begin(), out.bytes().end(),
+            area.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 std::string LegacyLaneName(const LegacySettingsArea& area, int lane) {
@@ -44,7 +47,8 @@ std::string LegacyLaneName(const LegacySettingsArea& area, int lane) {
 }
 
 void SetLegacyDefaultAxleFactors(LegacySettingsArea& area) {
-  for (std::size_t day = 0; day < 7; ++day) SetLegacyF32(area, legacy::kAxleFactors + 4 * day, 2.0f);
+  for (std::size_t day = 0; day < 7; ++day)
+    SetLegacyF32(area, legacy::kAxleFactors + 4 * day, 2.0f);
 }
 
 void BuildProcessingFromLegacy(const LegacySettingsArea& area, bool metric,

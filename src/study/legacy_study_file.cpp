@@ -122,9 +122,11 @@ void FillLegacyArea(const OxdSettings& s, LegacySettingsArea& area) {
     const auto* field = s.laneNames.data() + lane * legacy::kLaneNameSize;
     const std::size_t length =
         std::find(field, field + legacy::kLaneNameSize - 1, 0) - field;  // at most 31
-    std::copy(field, field + length, area.begin() + legacy::kLaneNames + lane * legacy::kLaneNameSize);
+    std::copy(field, field + length,
+              area.begin() + legacy::kLaneNames + lane * legacy::kLaneNameSize);
   }
-  for (std::size_t i = 0; i < 3; ++i) SetLegacyI32(area, legacy::kSwapValues + 4 * i, s.swapValues[i]);
+  for (std::size_t i = 0; i < 3; ++i)
+    SetLegacyI32(area, legacy::kSwapValues + 4 * i, s.swapValues[i]);
   SetLegacyI32(area, legacy::kLayoutFlags, s.layoutFlags);
   SetLegacyI32(area, legacy::kSpacing, s.spacing);
   SetLegacyDefaultAxleFactors(area);
@@ -161,7 +163,8 @@ std::int32_t LoadLegacyStudy(DeviceData& study, std::span<const std::uint8_t> by
   study.SetVersion(header.versionText.c_str());
   study.identity.versionLetter = 2;
   // Units with firmware 2.0 wrote a wrong geometry code; they all had the larger memory.
-  const std::uint8_t geometryCode = study.identity.versionNumber == 200000 ? 8 : header.geometryCode;
+  const std::uint8_t geometryCode =
+      study.identity.versionNumber == 200000 ? 8 : header.geometryCode;
   study.identity.serialNumber = header.serialNumber;
   study.identity.unitId = header.unitId;
 

@@ -24,7 +24,9 @@ std::int32_t TruncateToInt32(double v) {
   return static_cast<std::int32_t>(v);
 }
 
-int ClampSlots(std::int32_t n) { return std::clamp(n, 0, 4); }
+int ClampSlots(std::int32_t n) {
+  return std::clamp(n, 0, 4);
+}
 
 template <std::size_t N>
 void WriteText255(ByteWriter& out, const FixedText<N>& text) {
@@ -140,8 +142,12 @@ void LAYOUT_DATA::Write(ByteWriter& out) const {
   out.Bytes(reservedBytes.data(), reservedBytes.size());
 }
 
-int LAYOUT_DATA::HoseSlots() const { return ClampSlots(hoseCount); }
-int LAYOUT_DATA::LaneSlots() const { return ClampSlots(laneCount); }
+int LAYOUT_DATA::HoseSlots() const {
+  return ClampSlots(hoseCount);
+}
+int LAYOUT_DATA::LaneSlots() const {
+  return ClampSlots(laneCount);
+}
 
 int LAYOUT_DATA::EnabledHoseCount() const {
   int n = 0;
@@ -172,7 +178,8 @@ HOSE_DATA* LAYOUT_DATA::HoseOnChannel(std::int32_t channel) {
   return const_cast<HOSE_DATA*>(std::as_const(*this).HoseOnChannel(channel));
 }
 
-void LAYOUT_DATA::SetChannelMap(std::int32_t c1, std::int32_t c2, std::int32_t c3, std::int32_t c4) {
+void LAYOUT_DATA::SetChannelMap(std::int32_t c1, std::int32_t c2, std::int32_t c3,
+                                std::int32_t c4) {
   channelMap = {c1, c2, c3, c4};
   for (std::int32_t& c : channelMap) {
     if (c < 1 || c > 4) c = 0;

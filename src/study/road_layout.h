@@ -17,10 +17,11 @@
 namespace owb {
 
 struct HOSE_DATA {
-  std::uint8_t enabled = 0;                  // the hose is laid
+  std::uint8_t enabled = 0;  // the hose is laid
   std::array<std::int32_t, 2> reserved{};
-  std::int32_t firstLane = 0;                // 1-based; a hose crosses a contiguous range of
-  std::int32_t lastLane = 0;                 // lanes from the kerb side of its direction group
+  // The lanes crossed, 1-based: a contiguous range from the kerb side of its direction group.
+  std::int32_t firstLane = 0;
+  std::int32_t lastLane = 0;
   std::array<std::uint8_t, 512> reservedBytes{};
 
   static constexpr std::size_t kSize = 529;
@@ -32,15 +33,18 @@ struct HOSE_DATA {
 
 struct LANE_DATA {
   std::uint8_t enabled = 0;
-  FixedText<255> name;                       // shown in reports and exports ("Northbound")
+  FixedText<255> name;  // shown in reports and exports ("Northbound")
   FixedText<255> reservedText;
-  std::array<std::int32_t, 2> reserved{};    // offsets 513 and 517
+  std::array<std::int32_t, 2> reserved{};  // offsets 513 and 517
   std::array<std::uint8_t, 512> reservedBytes{};
-  std::int32_t hoseA = 0;                    // struck first by a vehicle travelling in the lane's
-  std::int32_t hoseB = 0;                    // direction; swapping A and B reverses it
-  std::int32_t spacingCm = 0;                // between hose A and hose B; 0 = unknown
-  std::int32_t hoseC = 0;                    // hoses subtracted for this lane: on short/long
-  std::int32_t hoseD = 0;                    // layouts the shorter hoses that end before it
+  // A vehicle travelling in the lane's direction strikes hose A first and hose B second;
+  // exchanging them reverses the direction.
+  std::int32_t hoseA = 0;
+  std::int32_t hoseB = 0;
+  std::int32_t spacingCm = 0;  // between hose A and hose B; 0 = unknown
+  // Hoses subtracted for this lane: on short/long layouts the shorter hoses that end before it.
+  std::int32_t hoseC = 0;
+  std::int32_t hoseD = 0;
   std::array<std::int32_t, 3> reservedTail{};
   std::array<std::uint8_t, 512> reservedTailBytes{};
 

@@ -117,7 +117,8 @@ std::size_t SchemeStreamLength(std::span<const std::uint8_t> bytes) {
   for (std::size_t records = 1;; ++records) {
     const std::span<const std::uint8_t> record = in.Take(kRuleRecordSize);
     if (in.failed()) return 0;
-    const bool linked = std::any_of(record.begin() + 72, record.end(), [](std::uint8_t b) { return b != 0; });
+    const bool linked =
+        std::any_of(record.begin() + 72, record.end(), [](std::uint8_t b) { return b != 0; });
     if (records > 1 && !linked) return in.position();
   }
 }
@@ -270,12 +271,14 @@ std::int32_t SaveStudy(DeviceData& study, const std::string& path, const SaveSta
   return result;
 }
 
-std::int32_t SaveStudyOldFormat(DeviceData& study, const std::string& path, const SaveStamp& stamp) {
+std::int32_t SaveStudyOldFormat(DeviceData& study, const std::string& path,
+                                const SaveStamp& stamp) {
   if (LowerCaseExtension(path) != ".owb") return kStudyFileBadExtension;
   return SaveImage(study, path, 3, stamp);
 }
 
-std::int32_t LoadStudy(DeviceData& study, const std::string& path, const ClassificationSchemeList& schemes) {
+std::int32_t LoadStudy(DeviceData& study, const std::string& path,
+                       const ClassificationSchemeList& schemes) {
   const std::string ext = LowerCaseExtension(path);
   if (IsForeignDataExtension(ext)) return kStudyFileForeign;
   if (ext != ".owb" && ext != ".oxd") return kStudyFileBadExtension;

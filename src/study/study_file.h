@@ -21,9 +21,9 @@ namespace owb {
 
 enum StudyFileResult : std::int32_t {
   kStudyFileOk = 0,
-  kStudyFileCannotOpen = -1,        // cannot be opened; when saving: cannot be created or written
-  kStudyFileSeveralStudies = 1,     // an ".oxd" file holding several studies: the first was read
-  kStudyFileForeign = 2,            // a MetroCount file: recognised, not read
+  kStudyFileCannotOpen = -1,     // cannot be opened; when saving: cannot be created or written
+  kStudyFileSeveralStudies = 1,  // an ".oxd" file holding several studies: the first was read
+  kStudyFileForeign = 2,         // a MetroCount file: recognised, not read
   kStudyFileBadExtension = 4,
   kStudyFileNewerVersion = 10,      // the file, or the scheme it carries, is of a newer program
   kStudyFileNotTimestamp = 50,      // a "PATHRACERX" file without time-stamp data

@@ -77,7 +77,8 @@ void ExpectStatus(const DeviceStatus& s, int channelCount) {
   EXPECT_EQ(s.reserved2, 0x5A);
   EXPECT_EQ(s.unitClock, (DATE_TIME_DATA{10, 20, 8, 14, 12, 2026}));
   EXPECT_EQ(s.startValid, 1);
-  EXPECT_EQ(s.trailerBytes, (std::array<std::uint8_t, 7>{0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77}));
+  EXPECT_EQ(s.trailerBytes,
+            (std::array<std::uint8_t, 7>{0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77}));
 }
 
 // The study start that follows the settings; it replaces the copy inside the status block.
@@ -85,7 +86,8 @@ void AppendStudyStart(GoldenBytes& g) { g.u8(0).u8(30).u8(9).u8(1).u8(12).u16(20
 const DATE_TIME_DATA kStudyStart{0, 30, 9, 1, 12, 2026};
 
 void AppendSiteSettings(GoldenBytes& g, std::uint8_t metric) {
-  g.text("Main St at 5th", 128).text("Tubes at pole 12", 128).i32(77).u8(metric).text("Site 42", 256);
+  g.text("Main St at 5th", 128).text("Tubes at pole 12", 128).i32(77).u8(metric);
+  g.text("Site 42", 256);
 }
 
 void ExpectSiteSettings(const GenericDeviceSettings& s, std::uint8_t metric, bool siteText) {
@@ -507,7 +509,8 @@ TEST(StudyFileGolden, OxdSchemeSelectorLooksTheSchemeUpInTheList) {
     std::uint8_t selector;
     const char* attached;  // null: no scheme
     std::int32_t id;
-  } cases[] = {{0, "FHWA", 1}, {1, nullptr, 0}, {2, nullptr, 0}, {3, nullptr, 0}, {255, nullptr, 0}};
+  } cases[] = {
+      {0, "FHWA", 1}, {1, nullptr, 0}, {2, nullptr, 0}, {3, nullptr, 0}, {255, nullptr, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.selector));
     OxdSpec spec;

@@ -248,13 +248,15 @@ TEST(StudyFile, LoadChoosesTheReaderByExtension) {
   test::TempDir dir;
   DeviceData study;
   for (int i = 0; i <= 9; ++i) {
-    EXPECT_EQ(LoadStudy(study, dir.File("count.EC" + std::to_string(i)), test::NoSchemes()), kStudyFileForeign);
+    EXPECT_EQ(LoadStudy(study, dir.File("count.EC" + std::to_string(i)), test::NoSchemes()),
+              kStudyFileForeign);
   }
   EXPECT_TRUE(study.fileName.empty());
   EXPECT_EQ(LoadStudy(study, dir.File("count.ec"), test::NoSchemes()), kStudyFileBadExtension);
   EXPECT_EQ(LoadStudy(study, dir.File("count.ecx"), test::NoSchemes()), kStudyFileBadExtension);
   EXPECT_EQ(LoadStudy(study, dir.File("notes.txt"), test::NoSchemes()), kStudyFileBadExtension);
-  EXPECT_EQ(LoadStudy(study, dir.File("dotted.owb/plain"), test::NoSchemes()), kStudyFileBadExtension);
+  EXPECT_EQ(LoadStudy(study, dir.File("dotted.owb/plain"), test::NoSchemes()),
+            kStudyFileBadExtension);
   EXPECT_EQ(LoadStudy(study, dir.File("missing.owb"), test::NoSchemes()), kStudyFileCannotOpen);
   EXPECT_EQ(LoadStudy(study, dir.File("missing.oxd"), test::NoSchemes()), kStudyFileCannotOpen);
   std::filesystem::create_directory(dir.File("folder.owb"));
@@ -285,7 +287,9 @@ TEST(StudyFile, ImpossibleMemoryLengthsAllocateNothing) {
   DeviceData study;
   std::vector<std::uint8_t> image = WriteStudyImage(study, 4, kStamp);
   for (std::uint32_t length : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 1u}) {
-    for (int i = 0; i < 4; ++i) image[image.size() - 4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    for (int i = 0; i < 4; ++i) {
+      image[image.size() - 4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    }
     DeviceData back;
     back.rawMemory.assign(3, 9);
     EXPECT_EQ(ReadStudyImage(back, image), kStudyFileDamaged) << length;

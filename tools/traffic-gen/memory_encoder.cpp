@@ -1,0 +1,119 @@
+#include "traffic-gen/memory_encoder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "traffic-gen/random_source.h"
+
+namespace owb::trafficgen {
+namespace {
+
+constexpr std::uint64_t kCorruptStream = 300;
+
+std::vector<std::uint64_t> MarksEvery(const EncodeOptions& options, double tickRate, std::uint64_t periodSeconds) {
+  std::vector<std::uint64_t> marks;
+  if (!options.timeMarks) return marks;
+  const std::uint64_t period = periodSeconds * QVDateTime::kSecond;
+  const std::uint64_t start = options.start.value();
+  const std::uint64_t end = start + static_cast<std::uint64_t>(options.days) * QVDateTime::kDay;
+  for (std::uint64_t at = (start / period + 1) * period; at < end; at += period) {
+    marks.push_back(TicksOf(static_cast<double>(at - start) / 1e6, tickRate));
+  }
+  return marks;
+}
+
+}  // namespace
+
+std::uint64_t TicksOf(double seconds, double tickRate) {
+  return static_cast<std::uint64_t>(std::llround(seconds * tickRate));
+}
+
+namespace {
+
+StreamHit ToStreamHit(const Hit& h, double rate, MemoryFormat format) {
+  StreamHit s{TicksOf(h.seconds, rate), h.channel, 0};
+  if (format == MemoryFormat::EightByte) {
+    // Second byte: bit 7 marks the long pulse of a dual-tyre axle, bits 0..5 the pulse strength.
+    s.attribute = static_cast<std::uint8_t>((h.heavy ? 0x80 : 0x00) | (h.amplitude & 0x3F));
+  }
+  return s;
+}
+
+}  // namespace
+
+std::vector<StreamHit> StreamHitsOf(std::span<const Hit> hits, MemoryFormat format) {
+  const double rate = InfoOf(format).tickRate;
+  const int channels = InfoOf(format).maxChannels;
+  std::vector<StreamHit> out;
+  out.reserve(hits.size());
+  for (const Hit& h : hits) {
+    if (h.channel < channels) out.push_back(ToStreamHit(h, rate, format));
+  }
+  return out;
+}
+
+std::vector<std::uint64_t> HourMarks(const EncodeOptions& options, double tickRate) {
+  return MarksEvery(options, tickRate, 3600);
+}
+
+std::vector<std::uint64_t> MidnightMarks(const EncodeOptions& options, double tickRate) {
+  return MarksEvery(options, tickRate, 86400);
+}
+
+std::vector<std::uint8_t> EncodeMemory(std::span<const Hit> hits, MemoryFormat format, const EncodeOptions& options) {
+  const FormatInfo& info = InfoOf(format);
+  std::vector<std::uint8_t> out;
+  std::unique_ptr<StreamWriter> writer;
+  switch (format) {
+    case MemoryFormat::NibbleHigh:
+    case MemoryFormat::NibbleLow:
+      out.reserve(hits.size() * 3);
+      writer = NibbleWriter(out, format == MemoryFormat::NibbleHigh, HourMarks(options, info.tickRate));
+      break;
+    case MemoryFormat::EightByte:
+      out.reserve(hits.size() * 8 + 4096);
+      writer = EightByteWriter(out, HourMarks(options, info.tickRate), MidnightMarks(options, info.tickRate));
+      break;
+    case MemoryFormat::Carry:
+      out.reserve(hits.size() * 5 / 2);
+      writer = CarryWriter(out);
+      break;
+  }
+  // Batches keep the tick counts in the cache instead of a second copy of every hit.
+  std::vector<StreamHit> batch;
+  batch.reserve(4096);
+  for (std::size_t from = 0; from < hits.size(); from += 4096) {
+    batch.clear();
+    for (const Hit& h : hits.subspan(from, std::min<std::size_t>(4096, hits.size() - from))) {
+      if (h.channel < info.maxChannels) batch.push_back(ToStreamHit(h, info.tickRate, format));
+    }
+    writer->Add(batch);
+  }
+  writer->Finish();
+  return out;
+}
+
+std::vector<Fault> CorruptBytes(std::vector<std::uint8_t>& memory, int count, std::uint64_t seed) {
+  std::vector<Fault> faults;
+  if (memory.empty() || count <= 0) return faults;
+  count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), memory.size()));
+  RandomSource random(seed, kCorruptStream);
+  std::vector<std::int64_t> offsets;
+  while (static_cast<int>(offsets.size()) < count) {
+    const std::int64_t at = random.Integer(0, static_cast<std::int64_t>(memory.size()) - 1);
+    if (std::find(offsets.begin(), offsets.end(), at) == offsets.end()) offsets.push_back(at);
+  }
+  std::sort(offsets.begin(), offsets.end());
+  for (std::int64_t at : offsets) {
+    Fault f;
+    f.kind = FaultKind::Corrupt;
+    f.offset = at;
+    f.before = memory[static_cast<std::size_t>(at)];
+    f.after = static_cast<std::uint8_t>(f.before ^ random.Integer(1, 255));
+    memory[static_cast<std::size_t>(at)] = f.after;
+    faults.push_back(f);
+  }
+  return faults;
+}
+
+}  // namespace owb::trafficgen
