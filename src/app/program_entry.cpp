@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/command_line_text.h"
+#include "app/dump_json.h"
 #include "app/owb_base.h"
 
 namespace owb {
@@ -18,8 +19,9 @@ void PrintHelp() {
   std::printf(
       "Usage: orlenta-workbench [options]\n"
       "\n"
-      "  --help       show this text\n"
-      "  --version    show the program version\n");
+      "  --help                    show this text\n"
+      "  --version                 show the program version\n"
+      "  --dump-json <study file>  decode and process a study and write it as JSON\n");
 }
 
 void PrintFolders(const OWBBase& app) {
@@ -33,6 +35,19 @@ void PrintFolders(const OWBBase& app) {
   std::printf("delivered data:   %s\n", f.shareDir.c_str());
 }
 
+int RunDumpJson(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
+  if (i + 1 >= argc) {
+    std::fprintf(stderr, "orlenta-workbench: --dump-json needs a study file\n");
+    return kDumpJsonUnreadable;
+  }
+  OWBBase app;
+  SetApplication(&app);
+  app.Initialize(programVersion, prerelease, "");
+  const int result = DumpStudyJson(app, argv[i + 1], stdout, stderr);
+  SetApplication(nullptr);
+  return result;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const char* programVersion, bool prerelease) {
@@ -42,6 +57,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
       PrintVersion(programVersion, prerelease);
       return 0;
     }
+    if (arg == "--dump-json") return RunDumpJson(argc, argv, i, programVersion, prerelease);
     if (arg == "--help") {
       PrintHelp();
       return 0;
