@@ -10,6 +10,8 @@
 #include "processing/process_study.h"
 #include "processing/processing_steps.h"
 #include "processing/traffic.h"
+#include "processing/working_scheme.h"
+#include "schemes/scheme_file.h"
 
 namespace owb {
 namespace {
@@ -95,13 +97,19 @@ void SetUpStudy(DeviceData& study) {
   study.SetModel("KD4100");  // four channels, high-resolution nibble records
   study.layout = MedianLayout();
   study.ResetActive();
-  // The spacings and rule-index maxima of a typical classification scheme.
-  study.maxAxleSpacing = 1200;
-  study.groupAxleSpacing = 240;
-  study.maxAxleSpacingIndex = 8;
-  study.maxGroupSpacingIndex = 4;
-  study.maxGroupAxlesIndex = 4;
-  study.maxSpacingFromFirstIndex = 8;
+  ClassificationScheme fhwa;
+  if (LoadScheme(fhwa, OWB_BENCH_SCHEME_FILE) == 0) {
+    study.AttachScheme(&fhwa, "FHWA");
+    PrepareStudyScheme(study);
+  } else {
+    // Without the delivered scheme: spacings and rule indexes of a typical scheme.
+    study.maxAxleSpacing = 1524;
+    study.groupAxleSpacing = 192;
+    study.maxAxleSpacingIndex = 8;
+    study.maxGroupSpacingIndex = 4;
+    study.maxGroupAxlesIndex = 4;
+    study.maxSpacingFromFirstIndex = 8;
+  }
 }
 
 void BM_DecodeHitStream(benchmark::State& state) {
@@ -140,6 +148,7 @@ void BM_ProcessStudyDay(benchmark::State& state) {
       static_cast<double>(day.hits) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate);
   state.counters["hits"] = static_cast<double>(day.hits);
+  state.counters["maxAxleSpacing"] = study.maxAxleSpacing;
   state.counters["clusters"] = static_cast<double>(study.derived.laneClusters[0].size() +
                                                    study.derived.laneClusters[1].size());
 }

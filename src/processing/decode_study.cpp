@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "processing/run_layout.h"
-#include "schemes/rule_evaluation.h"
+#include "processing/working_scheme.h"
 
 namespace owb {
 namespace {
@@ -35,18 +35,6 @@ void SetProcessingFlags(DeviceData& study) {
       study.highResolution = 1;
       break;
   }
-}
-
-void PrepareScheme(DeviceData& study) {
-  study.maxAxleSpacing = 1;
-  RuleIndexMaxima maxima;
-  if (PrepareWorkingScheme(study.studyScheme.get(), study.workingScheme, maxima) != 0) return;
-  study.maxAxleSpacingIndex = maxima.maxAxleSpacingIndex;
-  study.maxGroupSpacingIndex = maxima.maxGroupSpacingIndex;
-  study.maxGroupAxlesIndex = maxima.maxGroupAxlesIndex;
-  study.maxSpacingFromFirstIndex = maxima.maxSpacingFromFirstIndex;
-  study.maxAxleSpacing = static_cast<std::int32_t>(study.workingScheme->maxAxleSpacing);
-  study.groupAxleSpacing = static_cast<std::int32_t>(study.workingScheme->groupAxleSpacing);
 }
 
 // -1: the storage kind has no decoder.
@@ -196,7 +184,7 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
                 const SegmentDone& segmentDone) {
   SetProcessingFlags(study);
   study.ResetActive();
-  PrepareScheme(study);
+  PrepareStudyScheme(study);
 
   study.derived.Clear();
   study.totals.Clear();

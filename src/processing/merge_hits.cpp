@@ -18,11 +18,11 @@ void MergeHits(const RunLayout& layout, std::span<const HoseHitList, 4> filtered
   }
   studyHits.reserve(studyHits.size() + total);
   for (std::size_t n = 0; n < total; ++n) {
-    // The earliest current hit; on equal times the lowest hose.
-    std::size_t best = 0;
-    for (std::size_t h = 1; h < 4; ++h) {
-      if (head[h] < head[best]) best = h;
-    }
+    // The earliest current hit; on equal times the lowest hose. Picked pairwise without
+    // branches: which hose comes next is as good as random.
+    const std::size_t first = head[1] < head[0] ? 1 : 0;
+    const std::size_t second = head[3] < head[2] ? 3 : 2;
+    const std::size_t best = head[second] < head[first] ? second : first;
     const HoseHitList& list = filteredHits[best];
     const TIMESTAMP_HOSE_DATA2& hit = list[cursor[best]];
     head[best] = ++cursor[best] < list.size() ? list[cursor[best]].time.seconds : kNone;
