@@ -15,4 +15,7 @@ inline constexpr int kDumpJsonUnreadable = 10;
 // file cannot be read.
 int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err);
 
+// "--summary <study file>": the same run, told in a few lines for a person. Same results.
+int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err);
+
 }  // namespace owb

@@ -21,7 +21,8 @@ void PrintHelp() {
       "\n"
       "  --help                    show this text\n"
       "  --version                 show the program version\n"
-      "  --dump-json <study file>  decode and process a study and write it as JSON\n");
+      "  --dump-json <study file>  decode and process a study and write it as JSON\n"
+      "  --summary <study file>    decode and process a study and summarise it\n");
 }
 
 void PrintFolders(const OWBBase& app) {
@@ -35,15 +36,18 @@ void PrintFolders(const OWBBase& app) {
   std::printf("delivered data:   %s\n", f.shareDir.c_str());
 }
 
-int RunDumpJson(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
+// --dump-json and --summary: one study file decoded without prompts.
+int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
+  const std::string_view option = argv[i];
   if (i + 1 >= argc) {
-    std::fprintf(stderr, "orlenta-workbench: --dump-json needs a study file\n");
+    std::fprintf(stderr, "orlenta-workbench: %s needs a study file\n", argv[i]);
     return kDumpJsonUnreadable;
   }
   OWBBase app;
   SetApplication(&app);
   app.Initialize(programVersion, prerelease, "");
-  const int result = DumpStudyJson(app, argv[i + 1], stdout, stderr);
+  const int result = option == "--dump-json" ? DumpStudyJson(app, argv[i + 1], stdout, stderr)
+                                             : SummarizeStudy(app, argv[i + 1], stdout, stderr);
   SetApplication(nullptr);
   return result;
 }
@@ -57,7 +61,9 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
       PrintVersion(programVersion, prerelease);
       return 0;
     }
-    if (arg == "--dump-json") return RunDumpJson(argc, argv, i, programVersion, prerelease);
+    if (arg == "--dump-json" || arg == "--summary") {
+      return RunStudyCommand(argc, argv, i, programVersion, prerelease);
+    }
     if (arg == "--help") {
       PrintHelp();
       return 0;

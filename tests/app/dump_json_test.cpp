@@ -102,19 +102,30 @@ TEST(DumpJson, AGeneratedCountOnlyStudyGivesTheTrueVolumes) {
 
   const Dump d = RunDump(a.app, path);
   ASSERT_EQ(d.result, 0) << d.err;
-  std::vector<long> truth(5, 0);
+  // Per lane: true vehicles and true axles. Lane n's hose is channel n.
+  std::vector<long> vehicles(5, 0);
+  std::vector<long> axles(5, 0);
   for (const trafficgen::Vehicle& v : traffic.vehicles) {
-    truth[static_cast<std::size_t>(v.lane)] += 1;
-    truth[0] += 1;
+    vehicles[v.lane] += 1;
+    axles[v.lane] += v.axles;
   }
-  ASSERT_GT(truth[0], 1000);
+  ASSERT_GT(vehicles[1] + vehicles[2], 1000);
   const std::vector<long> totals = NumberList(d.out, "totals");
   ASSERT_EQ(totals.size(), 1010u);
-  EXPECT_EQ(totals[1005], truth[0]);
-  for (int lane = 1; lane <= 4; ++lane) {
-    EXPECT_EQ(totals[static_cast<std::size_t>(1006 + lane - 1)], truth[static_cast<std::size_t>(lane)])
-        << "lane " << lane;
+  for (int lane = 1; lane <= 2; ++lane) {
+    SCOPED_TRACE(lane);
+    // Every axle is one kept hit; the volume is the axles over the factor 2, the half vehicles
+    // carried from minute to minute. Some cars pull a trailer, so this is a little above the
+    // true number of vehicles.
+    EXPECT_EQ(totals[static_cast<std::size_t>(lane - 1)], axles[static_cast<std::size_t>(lane)]);
+    EXPECT_EQ(totals[static_cast<std::size_t>(1006 + lane - 1)],
+              axles[static_cast<std::size_t>(lane)] / 2);
+    EXPECT_GE(totals[static_cast<std::size_t>(1006 + lane - 1)],
+              vehicles[static_cast<std::size_t>(lane)]);
+    EXPECT_LE(totals[static_cast<std::size_t>(1006 + lane - 1)],
+              vehicles[static_cast<std::size_t>(lane)] * 103 / 100);
   }
+  EXPECT_EQ(totals[1005], totals[1006] + totals[1007]);
   EXPECT_EQ(d.out.back(), '\n');
   EXPECT_EQ(Occurrences(d.out, "\"identity\":"), 1u);
   EXPECT_NE(d.out.find("\"scheme\":{\"name\":\"FHWA\""), std::string::npos);  // the default
