@@ -156,7 +156,9 @@ TEST_F(SimulatorTest, LockedUnitWantsItsPassword) {
   EXPECT_TRUE(locked);
   std::vector<std::uint8_t> page(264);
   EXPECT_EQ(p.ReadFlashPage(0, page), comm::kLocked);
+  // Live reads and table writes of a locked unit get ESC like every other protected command.
   EXPECT_EQ(p.ReadLive(), comm::kLocked);
+  EXPECT_EQ(p.WriteTables(), comm::kLocked);
   EXPECT_EQ(p.CheckPassword(0, "wrong"), comm::kNak);
   EXPECT_EQ(p.CheckPassword(0, "secret"), comm::kSuccess);
   ASSERT_EQ(p.IsLoginRequired(locked), comm::kSuccess);
