@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -153,6 +154,61 @@ void BM_ProcessStudyDay(benchmark::State& state) {
                                                    study.derived.laneClusters[1].size());
 }
 BENCHMARK(BM_ProcessStudyDay)->Unit(benchmark::kMillisecond);
+
+// The same day with a scheme that re-clusters every unclassified cluster and divides the axles
+// of failed re-clusters.
+ClassificationScheme AxleCountBenchScheme() {
+  ClassificationScheme scheme;
+  scheme.SetClassCount(13);
+  scheme.maxAxleSpacing = 1200;
+  scheme.groupAxleSpacing = 240;
+  scheme.unclassifiedHandling = kHandlingRecluster;
+  scheme.reclusterAllAxles = 1;
+  scheme.reclusterFailed = kFurtherDivide;
+  scheme.divideBy = 2.0f;
+  scheme.divideClass = 1;
+  const auto rule = [&](std::uint32_t test, std::uint32_t index, std::uint32_t min,
+                        std::uint32_t max, std::uint32_t result, std::uint32_t value,
+                        RuleIndex parent) {
+    RULE_DATA r;
+    r.testType = test;
+    r.testIndex = index;
+    r.minValue = min;
+    r.maxValue = max;
+    r.resultType = result;
+    r.resultValue = value;
+    return scheme.AddRule(r, parent);
+  };
+  const RuleIndex two = rule(kTestNumAxles, 0, 2, 2, kResultContinueTesting, 0, kNoRule);
+  rule(kTestAxleSpacing, 1, 0, 400, kResultClassify, 2, two);
+  rule(kTestAxleSpacing, 1, 401, 1200, kResultClassify, 5, two);
+  rule(kTestNumAxles, 0, 3, 3, kResultClassify, 6, kNoRule);
+  const RuleIndex five = rule(kTestNumAxles, 0, 5, 5, kResultContinueTesting, 0, kNoRule);
+  rule(kTestNumGroups, 0, 3, 3, kResultClassify, 9, five);
+  return scheme;
+}
+
+void BM_ProcessStudyDayClassified(benchmark::State& state) {
+  const Day& day = DayOf(StreamEncoding::kNibbleHigh);
+  DeviceData study;
+  SetUpStudy(study);
+  study.studyScheme = std::make_unique<ClassificationScheme>(AxleCountBenchScheme());
+  PrepareStudyScheme(study);
+  COUNTER_DATA totals;
+  const std::array<std::uint8_t, 6> zero{};
+  for (auto _ : state) {
+    totals = COUNTER_DATA();
+    ProcessStudy(study, &totals, false, true, study.startTime, zero,
+                 static_cast<std::int32_t>(day.stream.size()), day.stream.data());
+  }
+  state.counters["hits/s"] = benchmark::Counter(
+      static_cast<double>(day.hits) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+  state.counters["vehicles"] = totals[1005];
+  state.counters["reclusterings"] = totals[993] + totals[994];
+  state.counters["unclassified"] = totals[1001] + totals[1002];
+}
+BENCHMARK(BM_ProcessStudyDayClassified)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace owb

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "processing/bin_study.h"
+#include "processing/classification.h"
 #include "processing/processing_steps.h"
 
 namespace owb {
@@ -65,6 +66,16 @@ void FindAxles(const RunLayout& layout, const DeviceData& study, DerivedData& d,
   }
 }
 
+void ClassifyLanes(const RunLayout& layout, DeviceData& study, COUNTER_DATA& totals) {
+  DerivedData& d = study.derived;
+  for (int n = 1; n <= layout.laneCount; ++n) {
+    const LaneCounterSlots slots{totals[997 + n - 1], totals[993 + n - 1], totals[979 + n - 1],
+                                 totals[1001 + n - 1]};
+    const auto i = static_cast<std::size_t>(n - 1);
+    ClassifyLane(study, layout, n, d.laneClusters[i], d.laneVehicles[i], slots);
+  }
+}
+
 }  // namespace
 
 int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool releaseFilteredHits,
@@ -94,9 +105,8 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
     FilterHitsOnly(layout, study.removeDwells != 0, d, t);
   } else {
     FindAxles(layout, study, d, t);
-    // Classifying each lane's clusters into vehicles is not built yet: the lanes get no
-    // vehicles, so there is nothing to merge into the study's vehicle list. The totals below
-    // still count what the lane and merged lists hold.
+    ClassifyLanes(layout, study, t);
+    MergeLaneVehicles(d.laneVehicles, layout.laneCount, d.vehicles);
     CountVehicleTotals(layout, d.laneVehicles, d.vehicles, t);
   }
 

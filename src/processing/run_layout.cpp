@@ -40,6 +40,7 @@ RunLayout ReadRunLayout(const LAYOUT_DATA& layout, const ProcessingSettings& pro
     }
   }
   const std::int32_t splitLane = layout.medianLanes;
+  run.dwellSplitLane = splitLane;
   for (int h = 0; h < 4; ++h) {
     double dwell = processing.dwellA;
     if (splitLane != 0 && layout.HoseOnChannel(h + 1)->firstLane > splitLane) {

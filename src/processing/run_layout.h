@@ -32,6 +32,7 @@ struct RunLayout {
   std::array<std::uint8_t, 4> laneMaskOfChannel{};  // by channel index (0 = A)
   std::array<double, 4> dwellOfHose{};              // seconds, by hose index (channel index)
   std::int32_t firstLaneSpacingCm = 0;
+  std::int32_t dwellSplitLane = 0;  // the median split; 0 = none
 
   const RunLane& lane(int n) const { return lanes[static_cast<std::size_t>(n - 1)]; }
   // Index of a hose list (0..3) for a channel 1..4 that carries hits, else -1.

@@ -25,11 +25,23 @@ void ClusterList::Release() {
 }
 
 Link ClusterList::InsertAfter(Link after, const CLUSTER_DATA& cluster) {
+  const Link c = AddDetached(cluster);
+  LinkAfter(after, c);
+  return c;
+}
+
+Link ClusterList::AddDetached(const CLUSTER_DATA& cluster) {
   const Link c = static_cast<Link>(nodes_.size());
   CLUSTER_DATA& node = nodes_.emplace_back(cluster);
   node.groups = 0;
   node.groupStart = static_cast<std::int32_t>(groups_.size());
   node.arraySlot = kNoLink;
+  node.earlier = node.later = kNoLink;
+  return c;
+}
+
+void ClusterList::LinkAfter(Link after, Link c) {
+  CLUSTER_DATA& node = (*this)[c];
   node.earlier = after;
   node.later = after == kNoLink ? head_ : nodes_[static_cast<std::size_t>(after)].later;
   if (node.later != kNoLink) {
@@ -43,7 +55,6 @@ Link ClusterList::InsertAfter(Link after, const CLUSTER_DATA& cluster) {
     head_ = c;
   }
   ++count_;
-  return c;
 }
 
 void ClusterList::Unlink(Link c) {

@@ -68,6 +68,10 @@ class ClusterList {
   Link InsertAfter(Link after, const CLUSTER_DATA& cluster);
   // Takes a cluster out of the order. Its storage stays until the list is cleared.
   void Unlink(Link c);
+  // Stores a cluster outside the order (a part being split off another cluster); its links,
+  // groups and arrays are not taken over. LinkAfter puts such a cluster into the order.
+  Link AddDetached(const CLUSTER_DATA& cluster);
+  void LinkAfter(Link after, Link c);
 
   // Groups.
   std::span<AXLE_GROUP_DATA> Groups(Link c);

@@ -50,6 +50,15 @@ struct DerivedData {
   HitList studyHits;
   // One-minute bins of the whole study, in time order; the segments of a study add to them.
   BinList binnedData;
+  // Vehicles the percentage table gave to each class c (index c - 1) and in all. They carry on
+  // across the lanes and segments of one study and start again with its totals.
+  std::array<std::uint32_t, 256> tableCounts{};
+  std::uint32_t tableTotal = 0;
+
+  void ClearClassTable() {
+    tableCounts.fill(0);
+    tableTotal = 0;
+  }
 
   void ClearChunks() { chunks.clear(); }
 
@@ -75,6 +84,7 @@ struct DerivedData {
     vehicles.Release();
     studyHits = HitList();
     binnedData.Release();
+    ClearClassTable();
   }
 };
 

@@ -46,6 +46,12 @@ class VehicleList {
     v.spacingCount = static_cast<std::uint16_t>(spacings.size());
     spacings_.insert(spacings_.end(), spacings.begin(), spacings.end());
   }
+  // Takes the newest vehicle off the list, with its spacings.
+  void RemoveLast() {
+    if (vehicles_.empty()) return;
+    spacings_.resize(vehicles_.back().spacingStart);
+    vehicles_.pop_back();
+  }
   std::span<const std::int16_t> Spacings(const VEHICLE_DATA& v) const {
     return std::span<const std::int16_t>(spacings_).subspan(v.spacingStart, v.spacingCount);
   }
