@@ -111,7 +111,8 @@ void MeasureCluster(const RunLayout& layout, int lane,
     }
     if (j >= 1 && j <= axleSpacings.size()) axleSpacings[j - 1] = e;
     if (j >= 1 && j <= fromFirst.size()) fromFirst[j - 1] = j == 1 ? e : e + fromFirst[j - 2];
-    if (x == last) break;
+    // A part emptied by re-clustering ends before it starts: it has no spacing to measure.
+    if (x >= last) break;
   }
 }
 

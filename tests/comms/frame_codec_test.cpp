@@ -124,3 +124,27 @@ TEST(FrameChannel, ShortWriteAndPurgeBeforeRequest) {
 
 }  // namespace
 }  // namespace owb
+
+#include "comms/tracing_stream.h"
+
+namespace owb {
+namespace {
+
+TEST(TracingStream, DumpsEveryTransfer) {
+  ManualClock clock;
+  ScriptedStream inner(&clock);
+  std::vector<std::string> lines;
+  TracingStream trace(inner, [&](std::string_view line) { lines.emplace_back(line); });
+  inner.Reply({0x06, 0x00, 0x00, 0x00});
+  qvk::FrameChannel channel(&trace);
+  std::vector<std::uint8_t> reply;
+  ASSERT_EQ(channel.Transact(0x5D, 'C', {}, reply), comm::kSuccess);
+  EXPECT_EQ(lines, (std::vector<std::string>{"PURGE", "TX 00 00", "TX 5D 43 00", "TX 43 00", "RX 06", "RX 00",
+                                             "RX 00 00"}));
+  lines.clear();
+  EXPECT_EQ(channel.Transact(0x5D, 'C', {}, reply), comm::kNoReply);
+  EXPECT_EQ(lines.back(), "RX (1 of 1 bytes missing)");
+}
+
+}  // namespace
+}  // namespace owb

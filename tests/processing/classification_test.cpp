@@ -379,6 +379,33 @@ TEST_F(ClassifyFixture, ReclusterBacktracksWhenALaterPartCannotBeClassified) {
   EXPECT_EQ(study_.derived.vehicles[1].lane, 2);
 }
 
+TEST_F(ClassifyFixture, FrontPartReclusteringAxleByAxleEndsWithEmptyPartsAsUnclassified) {
+  // No rule a car passes: every car is split down to an empty front part (whose spacings are
+  // still measured) and left unclassified.
+  ClassificationScheme scheme = AxleCountScheme({});
+  RULE_DATA longSpacing;
+  longSpacing.testType = kTestAxleSpacing;
+  longSpacing.testIndex = 1;
+  longSpacing.minValue = 5000;
+  longSpacing.maxValue = 6000;
+  longSpacing.resultType = kResultClassify;
+  longSpacing.resultValue = 3;
+  scheme.AddRule(longSpacing);
+  LAYOUT_DATA layout = test::TwoLanesWithMedian(kSpacing);
+  layout.medianLanes = 0;
+  UseScheme(scheme, layout);
+  working().unclassifiedHandling = kHandlingRecluster;
+  working().reclusterAllAxles = 0;
+  Traffic traffic(kEncoding);
+  for (int i = 0; i < 50; ++i) traffic.Vehicle(2, 3, kSpacing, 10.0 + 4.0 * i, 60.0, {300});
+  Run(traffic);
+  EXPECT_TRUE(Vehicles().empty());
+  EXPECT_EQ(totals_[1002], 50);
+  EXPECT_EQ(totals_[980], 100);
+  EXPECT_EQ(totals_[994], 0);
+  EXPECT_EQ(ClusterAxles(2), std::vector<std::uint32_t>(50, 2));
+}
+
 // The mark of a re-cluster committed with its front part only belongs to its remainder: once the
 // remainder is classified, a later cluster's failed re-cluster gets its further handling.
 TEST_F(ClassifyFixture, CommittedRemainderMarkDoesNotReachLaterClusters) {
