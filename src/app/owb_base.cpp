@@ -81,6 +81,10 @@ int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
     study->speedBins = preferences.speedBins;
     study->gapBins = preferences.gapBins;
   }
+
+  // 10. The command line, with the stored export and report settings as the defaults.
+  commandLineParameters = ParseCommandLine(commandLine_, preferences.exportSettings,
+                                           preferences.reportSettings);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_line.h"
 #include "app/preferences.h"
 #include "core/wall_clock.h"
 #include "platform/folders.h"
@@ -66,6 +67,8 @@ class OWBBase {
   PreferencesData preferences;
   // Every scheme of the user's schemes folder and of the delivered folder.
   ClassificationSchemeList schemeList;
+  // The options of the command line, parsed at the end of Initialize.
+  CommandLineParameters commandLineParameters;
 
   const std::string& programVersion() const { return programVersion_; }
   bool prerelease() const { return prerelease_; }

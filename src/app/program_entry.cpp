@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/batch_run.h"
+#include "app/command_line.h"
 #include "app/command_line_text.h"
 #include "app/dump_json.h"
 #include "app/owb_base.h"
@@ -15,14 +17,19 @@ void PrintVersion(const char* programVersion, bool prerelease) {
   std::printf("Orlenta Workbench %s%s\n", programVersion, prerelease ? " (pre-release)" : "");
 }
 
+// The batch options' help, then the options for people at a terminal.
 void PrintHelp() {
+  std::string text;
+  for (char c : CommandLineHelpText()) {
+    if (c != '\r') text.push_back(c);
+  }
+  std::fputs(text.c_str(), stdout);
   std::printf(
-      "Usage: orlenta-workbench [options]\n"
       "\n"
-      "  --help                    show this text\n"
-      "  --version                 show the program version\n"
-      "  --dump-json <study file>  decode and process a study and write it as JSON\n"
-      "  --summary <study file>    decode and process a study and summarise it\n");
+      "--help          - Show this text.\n"
+      "--version       - Show the program version.\n"
+      "--dump-json <study file> - Decode and process a study and write it as JSON.\n"
+      "--summary <study file>   - Decode and process a study and summarise it.\n");
 }
 
 void PrintFolders(const OWBBase& app) {
@@ -74,6 +81,12 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
   SetApplication(&app);
   app.Initialize(programVersion, prerelease, JoinCommandLine(argc, argv));
   app.AppendLog(std::string("Orlenta Workbench ") + programVersion + " started");
+  if (app.commandLineParameters.batchMode) {
+    // Reaching a counter from the batch needs the communications thread.
+    int code = RunBatch(app, app.commandLineParameters, nullptr, stdout, stderr);
+    SetApplication(nullptr);
+    return code;
+  }
   PrintVersion(programVersion, prerelease);
   PrintFolders(app);
   SetApplication(nullptr);

@@ -1,0 +1,186 @@
+#include "app/batch_run.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/owb_base.h"
+#include "core/code_page.h"
+#include "study/layout_presets.h"
+#include "study/study_file.h"
+
+namespace owb {
+namespace {
+
+// Writes a failure to standard error (for the person or script that started the run) and to the
+// log (for later).
+void Report(OWBBase& app, std::FILE* err, const std::string& text) {
+  if (err != nullptr) std::fprintf(err, "orlenta-workbench: %s\n", text.c_str());
+  app.AppendLog("Batch: " + text);
+}
+
+// The help message on a terminal: the same lines, with the terminal's line ends.
+void PrintHelp(std::FILE* out) {
+  std::string text = CommandLineHelpText();
+  std::string lines;
+  for (char c : text) {
+    if (c != '\r') lines.push_back(c);
+  }
+  std::fputs(lines.c_str(), out);
+}
+
+// The first usable scheme of the list; -1 when there is none.
+int FirstUsableScheme(const ClassificationSchemeList& list) {
+  for (int i = 0; i < list.count(); ++i) {
+    if (list.Entry(i)->kind == kSchemeUsable) return i;
+  }
+  return -1;
+}
+
+void AttachListScheme(const ClassificationSchemeList& list, int index, DeviceData& study) {
+  if (index < 0) return;
+  study.AttachScheme(&list.Entry(index)->scheme, list.PlainName(index));
+  study.schemeListIndex = index;
+}
+
+// The /SCHEME name for an opened file; a name the list does not hold selects the first scheme.
+void AttachNamedScheme(OWBBase& app, const std::string& name, DeviceData& study) {
+  int index = app.schemeList.IndexOfName(Utf8ToCp1252(name));
+  if (index < 0) index = FirstUsableScheme(app.schemeList);
+  AttachListScheme(app.schemeList, index, study);
+}
+
+// The scheme of a downloaded study: the /SCHEME name, else the preferred scheme by identity,
+// else by name, else the first scheme.
+void AttachDownloadScheme(OWBBase& app, const CommandLineParameters& p, DeviceData& study) {
+  const ClassificationSchemeList& list = app.schemeList;
+  int index = -1;
+  if (!p.schemeOption.empty()) index = list.IndexOfName(Utf8ToCp1252(p.schemeOption));
+  if (index < 0) index = list.IndexOfId(app.preferences.defaultSchemeId);
+  if (index < 0) index = list.IndexOfName(app.preferences.defaultSchemeName);
+  if (index < 0) index = FirstUsableScheme(list);
+  AttachListScheme(list, index, study);
+}
+
+// A downloaded study gets the chosen scheme, a pair of hoses over one lane on the unit's
+// channels at the preferred spacing, and then the options of the command line.
+void PrepareDownloadedStudy(OWBBase& app, const CommandLineParameters& p, DeviceData& study) {
+  AttachDownloadScheme(app, p, study);
+  study.layout.SetHoseCount(study.status.channelCount);
+  const LayoutPresetArgs& dual = LayoutPresetByName("dual")->args;
+  study.layout.ApplyPreset(dual.type, dual.lanes, dual.hoses, dual.median);
+  study.layout.SetAllSpacings(true, app.preferences.hoseSpacingCm);
+  ApplyStudyOptions(p, study, app.preferences.dwellCalcSpacingCm);
+  study.modified = 1;
+}
+
+int OpenStudy(OWBBase& app, const CommandLineParameters& p, std::FILE* err) {
+  DeviceData& study = app.fileStudy;
+  study.Reset();
+  study.speedBins = app.preferences.speedBins;
+  study.gapBins = app.preferences.gapBins;
+  std::int32_t result = LoadStudy(study, p.openFile, app.schemeList);
+  // 1: a file of several studies, of which the first was read.
+  if (result != kStudyFileOk && result != kStudyFileSeveralStudies) {
+    Report(app, err, "could not open " + p.openFile + " (result " + std::to_string(result) + ")");
+    return kBatchCannotOpen;
+  }
+  app.currentStudy = &study;
+  if (!p.schemeOption.empty()) AttachNamedScheme(app, p.schemeOption, study);
+  ApplyStudyOptions(p, study, app.preferences.dwellCalcSpacingCm);
+  return kBatchOk;
+}
+
+int SaveStudyFile(OWBBase& app, const CommandLineParameters& p, std::FILE* err) {
+  if (!p.saveGiven) return kBatchOk;
+  std::int32_t result =
+      SaveStudy(*app.currentStudy, p.saveFile, MakeSaveStamp(app.programVersion(), app.clock()));
+  if (result != kStudyFileOk) {
+    Report(app, err, "could not save " + p.saveFile + " (result " + std::to_string(result) + ")");
+    return kBatchCannotSave;
+  }
+  return kBatchOk;
+}
+
+// Everything between connecting and disconnecting.
+int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& counter,
+                 std::FILE* err) {
+  // Each connection describes its unit in a fresh record.
+  DeviceData& unit = app.downloadStudy;
+  unit.Reset();
+  unit.speedBins = app.preferences.speedBins;
+  unit.gapBins = app.preferences.gapBins;
+  if (!counter.ReadUnitInfo(unit)) {
+    Report(app, err, "could not read the unit's information");
+    return kBatchUnitInfoFailed;
+  }
+  if (FirmwareTooOldForBatch(unit.identity)) {
+    Report(app, err, "the unit's firmware is too old for command-line use");
+    return kBatchFirmwareTooOld;
+  }
+  if (p.idGiven && !counter.WriteUnitId(Utf8ToCp1252(p.newId))) {
+    Report(app, err, "could not write the unit ID");
+    return kBatchWriteIdFailed;
+  }
+  if (p.downloadGiven) {
+    if (!counter.Download(unit)) {
+      Report(app, err, "the download failed");
+      return kBatchDownloadFailed;
+    }
+    PrepareDownloadedStudy(app, p, unit);
+    app.currentStudy = &unit;
+  } else if (p.clearGiven) {
+    if (!counter.ClearUnit()) {
+      Report(app, err, "could not clear the unit");
+      return kBatchClearFailed;
+    }
+  }
+  if (int code = SaveStudyFile(app, p, err)) return code;
+  // A downloaded unit is cleared only once its data is safe.
+  if (p.downloadGiven && p.clearGiven && !counter.ClearUnit()) {
+    Report(app, err, "could not clear the unit");
+    return kBatchClearFailed;
+  }
+  return kBatchOk;
+}
+
+int RunWithCounter(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,
+                   std::FILE* err) {
+  if (counter == nullptr) {
+    Report(app, err, "this program cannot connect to a counter");
+    return kBatchCannotConnect;
+  }
+  if (!counter->Connect(p.comPort, p.comDevice)) {
+    Report(app, err, "no counter could be connected");
+    return kBatchCannotConnect;
+  }
+  int code = CounterSteps(app, p, *counter, err);
+  if (!counter->Disconnect() && code == kBatchOk) {
+    Report(app, err, "could not disconnect from the unit");
+    code = kBatchUnitInfoFailed;
+  }
+  return code;
+}
+
+}  // namespace
+
+bool FirmwareTooOldForBatch(const DeviceIdentity& identity) {
+  bool checkedKind = identity.deviceKind == 3 || identity.deviceKind == 5;
+  return checkedKind && identity.versionNumber < kBatchMinimumVersion;
+}
+
+int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,
+             std::FILE* out, std::FILE* err) {
+  if (p.helpGiven) {
+    PrintHelp(out);
+    return kBatchOk;
+  }
+  if (p.connectGiven) return RunWithCounter(app, p, counter, err);
+  if (!p.openGiven) {
+    Report(app, err, "nothing to do: give /O <file> or /C");
+    return kBatchNothingToDo;
+  }
+  if (int code = OpenStudy(app, p, err)) return code;
+  return SaveStudyFile(app, p, err);
+}
+
+}  // namespace owb

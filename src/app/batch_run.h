@@ -1,0 +1,57 @@
+#pragma once
+// The unattended run of the command line: open a study file or connect to a counter, set its ID,
+// download or clear it, apply the study options, save, and end with an exit code.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/command_line.h"
+#include "study/device_data.h"
+
+namespace owb {
+
+class OWBBase;
+
+// Exit codes of the batch run.
+enum BatchExitCode : int {
+  kBatchOk = 0,
+  kBatchNothingToDo = 1,       // neither a file to open nor a counter to connect
+  kBatchCannotOpen = 10,
+  kBatchCannotSave = 20,
+  kBatchExportFailed = 50,
+  kBatchCannotConnect = 100,
+  kBatchUnitInfoFailed = 110,  // also a failed disconnection after an otherwise clean run
+  kBatchWriteIdFailed = 120,
+  kBatchDownloadFailed = 130,
+  kBatchClearFailed = 140,
+  kBatchFirmwareTooOld = 200,
+};
+
+// Units of device kind 3 and 5 need at least V2.25 for unattended use.
+inline constexpr std::uint32_t kBatchMinimumVersion = 200025;
+bool FirmwareTooOldForBatch(const DeviceIdentity& identity);
+
+// The counter operations the run needs, one call each, each true on success. The
+// communications thread provides them; tests script them.
+class BatchCounter {
+ public:
+  virtual ~BatchCounter() = default;
+  // port 1..256, or 0 with an empty device to scan every port; device: a serial device path.
+  virtual bool Connect(std::int32_t port, const std::string& device) = 0;
+  // Fills the unit's identity and status into unit.
+  virtual bool ReadUnitInfo(DeviceData& unit) = 0;
+  virtual bool WriteUnitId(const std::string& newId) = 0;
+  // Reads the unit's memory into unit.rawMemory.
+  virtual bool Download(DeviceData& unit) = 0;
+  virtual bool ClearUnit() = 0;
+  virtual bool Disconnect() = 0;
+};
+
+// Runs the batch the parsed command line asks for and returns its exit code. counter is null
+// when the program has no way to reach a counter. The help message goes to out; short notes of
+// what failed go to err.
+int RunBatch(OWBBase& app, const CommandLineParameters& params, BatchCounter* counter,
+             std::FILE* out, std::FILE* err);
+
+}  // namespace owb

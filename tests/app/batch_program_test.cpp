@@ -1,0 +1,207 @@
+// Runs the real executable as a script would and checks its exit codes and the files it writes.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "schemes/scheme_list.h"
+#include "study/study_file.h"
+#include "support/temp_dir.h"
+
+namespace owb {
+namespace {
+
+struct ProgramResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Starts the program with the given words (as a shell passes them) and its own home folder.
+ProgramResult RunWorkbench(const std::vector<std::string>& words, const test::TempDir& home) {
+  std::string program = std::string(std::getenv("OWB_BINARY_DIR")) + "/bin/orlenta-workbench";
+  std::string outPath = home.File("stdout.txt");
+  std::string errPath = home.File("stderr.txt");
+  std::vector<char*> argv;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = words;
+  for (std::string& w : copies) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("OWB_HOME", home.path().c_str(), 1);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  ProgramResult result;
+  int status = 0;
+  if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  }
+  result.out = test::ReadWholeFile(outPath);
+  result.err = test::ReadWholeFile(errPath);
+  return result;
+}
+
+// A study with a 2-hose, one-lane layout, no posted speed and some memory.
+void SaveSample(const std::string& path, bool singleHose = false) {
+  DeviceData study;
+  study.identity.deviceKind = 3;
+  study.identity.versionNumber = 200031;
+  study.identity.serialNumber.Set("K2100-77");
+  study.identity.unitId.Set("SITE4");
+  study.status.channelCount = 2;
+  study.settings.location.Set("Old Mill Road");
+  study.settings.comments.Set("dry");
+  study.processing.postedSpeed = 0;
+  study.processing.dwellA = 0.06;
+  study.processing.dwellB = 0.06;
+  study.layout.SetHoseCount(2);
+  if (singleHose) {
+    study.layout.ApplyPreset(kOneHosePerLane, 1, 1, false);
+  } else {
+    study.layout.ApplyPreset(kHosePairs, 1, 2, false);
+    study.layout.SetAllSpacings(true, 183);
+  }
+  study.layout.lanes[0].name.Set("Eastbound");
+  study.rawMemory.resize(4096);
+  for (std::size_t i = 0; i < study.rawMemory.size(); ++i) {
+    study.rawMemory[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  }
+  SaveStamp stamp;
+  stamp.programVersion = {1, 0, 0, 1};
+  ASSERT_EQ(SaveStudy(study, path, stamp), kStudyFileOk);
+}
+
+void Load(DeviceData& study, const std::string& path) {
+  ClassificationSchemeList none;
+  ASSERT_EQ(LoadStudy(study, path, none), kStudyFileOk) << path;
+}
+
+TEST(BatchProgram, OnlyTheProgramPathStartsNoBatch) {
+  test::TempDir home;
+  ProgramResult r = RunWorkbench({}, home);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.find("Command-line parameter usage:"), std::string::npos);
+  EXPECT_NE(r.out.find("Orlenta Workbench"), std::string::npos);
+}
+
+TEST(BatchProgram, HelpGoesToStandardOutput) {
+  test::TempDir home;
+  std::string golden = test::ReadWholeFile(std::string(std::getenv("OWB_SOURCE_DIR")) +
+                                           "/tests/app/golden/command_line_help.txt");
+  std::string expected;
+  for (char c : golden) {
+    if (c != '\r') expected.push_back(c);
+  }
+  ProgramResult batch = RunWorkbench({"/HELP"}, home);
+  EXPECT_EQ(batch.exitCode, 0);
+  EXPECT_EQ(batch.out, expected);
+  ProgramResult terminal = RunWorkbench({"--help"}, home);
+  EXPECT_EQ(terminal.exitCode, 0);
+  EXPECT_EQ(terminal.out.substr(0, expected.size()), expected);
+}
+
+TEST(BatchProgram, OpenAndSaveRoundTripsAStudy) {
+  test::TempDir home;
+  std::filesystem::create_directories(home.File("site 4"));
+  std::string sample = home.File("site 4/sample.owb");
+  SaveSample(sample);
+  // Unquoted, as a shell splits it, and quoted, as one word.
+  ProgramResult words = RunWorkbench({"/O", home.path() + "site", "4/sample.owb", "/S",
+                                      home.File("copy.owb")},
+                                     home);
+  ASSERT_EQ(words.exitCode, 0) << words.err;
+  ProgramResult quoted = RunWorkbench({"/o", sample, "/s", home.File("copy2.owb")}, home);
+  ASSERT_EQ(quoted.exitCode, 0) << quoted.err;
+
+  DeviceData original;
+  Load(original, sample);
+  for (const char* name : {"copy.owb", "copy2.owb"}) {
+    DeviceData copy;
+    Load(copy, home.File(name));
+    EXPECT_EQ(copy.identity, original.identity);
+    EXPECT_EQ(copy.status, original.status);
+    EXPECT_EQ(copy.settings, original.settings);
+    EXPECT_EQ(copy.processing, original.processing);
+    EXPECT_EQ(copy.layout, original.layout);
+    EXPECT_EQ(copy.rawMemory, original.rawMemory);
+    EXPECT_EQ(copy.speedBins, original.speedBins);
+    EXPECT_EQ(copy.gapBins, original.gapBins);
+  }
+}
+
+TEST(BatchProgram, StudyOptionsReachTheSavedStudy) {
+  test::TempDir home;
+  SaveSample(home.File("sample.owb"));
+  ProgramResult r = RunWorkbench(
+      {"/O", home.File("sample.owb"), "/CHANNELS", "BA", "/LOCATION", "Main", "St",
+       "/LOCATION", "second", "/COMMENTS", "Main/5th", "/SPEED", "30", "/MEASURE", "metric",
+       "/L1NAME", "North", "/S", home.File("out.owb")},
+      home);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  DeviceData out;
+  Load(out, home.File("out.owb"));
+  EXPECT_EQ(out.layout.channelMap, (std::array<std::int32_t, 4>{2, 1, 3, 4}));
+  // The first /LOCATION counts; the words a shell split are one value again.
+  EXPECT_EQ(out.settings.location.str(), "Main St");
+  // A shell word keeps its slash: the program quotes it before looking for options.
+  EXPECT_EQ(out.settings.comments.str(), "Main/5th");
+  EXPECT_EQ(out.settings.metric, 1);
+  EXPECT_EQ(out.processing.postedSpeed, 30);
+  EXPECT_EQ(out.layout.lanes[0].name.str(), "North");
+}
+
+TEST(BatchProgram, AutomaticDwellOnACountOnlyLayout) {
+  test::TempDir home;
+  SaveSample(home.File("single.owb"), true);
+  ProgramResult r =
+      RunWorkbench({"/O", home.File("single.owb"), "/DWELL", "auto", "/S", home.File("out.owb")},
+                   home);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  DeviceData out;
+  Load(out, home.File("out.owb"));
+  EXPECT_DOUBLE_EQ(out.processing.dwellA, 0.08);
+  EXPECT_DOUBLE_EQ(out.processing.dwellB, 0.08);
+}
+
+TEST(BatchProgram, ExitCodes) {
+  test::TempDir home;
+  SaveSample(home.File("sample.owb"));
+  // Batch mode without a file or a counter: 1, nothing written.
+  ProgramResult nothing = RunWorkbench({"/D", "/S", home.File("copy.owb")}, home);
+  EXPECT_EQ(nothing.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(home.File("copy.owb")));
+  // /S alone starts no batch and saves nothing either.
+  ProgramResult saveOnly = RunWorkbench({"/S", home.File("copy.owb")}, home);
+  EXPECT_EQ(saveOnly.exitCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(home.File("copy.owb")));
+
+  EXPECT_EQ(RunWorkbench({"/O", home.File("missing.owb")}, home).exitCode, 10);
+  test::WriteWholeFile(home.File("damaged.owb"), "OrlentaWorkbench.Data\x04");
+  EXPECT_EQ(RunWorkbench({"/O", home.File("damaged.owb"), "/S", home.File("d.owb")}, home).exitCode,
+            10);
+  EXPECT_FALSE(std::filesystem::exists(home.File("d.owb")));
+  EXPECT_EQ(RunWorkbench({"/O", home.File("sample.owb"), "/S", home.File("no/such/dir.owb")}, home)
+                .exitCode,
+            20);
+  EXPECT_EQ(RunWorkbench({"/O", home.File("sample.owb"), "/S", home.File("copy.txt")}, home)
+                .exitCode,
+            20);
+  // Without a way to reach a counter, connecting fails.
+  EXPECT_EQ(RunWorkbench({"/C", "3", "/D"}, home).exitCode, 100);
+}
+
+}  // namespace
+}  // namespace owb
