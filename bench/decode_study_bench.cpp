@@ -45,9 +45,9 @@ std::unique_ptr<Month> GenerateMonth() {
   scenario.dailyVolume = {19000.0};
   auto month = std::make_unique<Month>();
   const LAYOUT_DATA layout = trafficgen::BuildLayout(scenario);
-  trafficgen::GeneratedTraffic traffic = trafficgen::GenerateTraffic(scenario, layout);
+  trafficgen::GeneratedTraffic traffic = trafficgen::GenerateTraffic(scenario, layout, false);
   trafficgen::FillStudy(month->study, scenario, layout, traffic, nullptr);
-  month->hits = traffic.hits.size();
+  month->hits = traffic.hitCount;
   return month;
 }
 

@@ -241,6 +241,11 @@ TEST(Generation, SameSeedSameBytesOtherSeedOtherTraffic) {
   const GeneratedTraffic a = GenerateTraffic(scenario, test::TwoWayPairLayout());
   const GeneratedTraffic b = GenerateTraffic(scenario, test::TwoWayPairLayout());
   EXPECT_EQ(a.memory, b.memory);
+  // Large studies skip keeping the hits; the memory stays the same.
+  const GeneratedTraffic streamed = GenerateTraffic(scenario, test::TwoWayPairLayout(), false);
+  EXPECT_EQ(streamed.memory, a.memory);
+  EXPECT_TRUE(streamed.hits.empty());
+  EXPECT_EQ(streamed.hitCount, a.hits.size());
   Scenario other = scenario;
   other.seed = 43;
   EXPECT_NE(GenerateTraffic(other, test::TwoWayPairLayout()).memory, a.memory);

@@ -17,12 +17,14 @@ namespace owb::trafficgen {
 struct GeneratedTraffic {
   RoadGeometry road;
   std::vector<Vehicle> vehicles;
-  std::vector<Hit> hits;       // every pulse on every hose, sorted by time
+  std::vector<Hit> hits;       // every pulse on every hose, sorted by time (when kept)
+  std::size_t hitCount = 0;
   std::vector<Fault> faults;   // echo, missed, stray and masked hits by time, then corrupt bytes
   std::vector<std::uint8_t> memory;
 };
 
-GeneratedTraffic GenerateTraffic(const Scenario& scenario, const LAYOUT_DATA& layout);
+// Without `keepHits` the hits go straight into the memory and are not kept (large studies).
+GeneratedTraffic GenerateTraffic(const Scenario& scenario, const LAYOUT_DATA& layout, bool keepHits = true);
 
 EncodeOptions EncodeOptionsOf(const Scenario& scenario);
 

@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint64_t kEffectStream = 7;
 constexpr std::uint64_t kStrayStream = 200;
 constexpr double kEchoMargin = 0.003;  // echoes come at least 3 ms after, and 3 ms before the dwell ends
+constexpr std::size_t kBatch = 4096;
 
 std::uint8_t Amplitude(const Vehicle& v, int axle, RandomSource& random) {
   const auto& model = VehicleModels()[v.modelIndex];
@@ -67,15 +68,32 @@ bool Earlier(const Hit& a, const Hit& b) {
   return a.seconds != b.seconds ? a.seconds < b.seconds : a.channel < b.channel;
 }
 
-// Merges the time-ordered streams into one (stream order on equal times and channels).
-std::vector<Hit> MergeStreams(std::vector<std::vector<Hit>>& streams) {
-  std::size_t total = 0;
+// A real hit that comes within the dwell of the hose's last counted hit is lost to the dwell:
+// two vehicles on a hose that crosses two lanes, or a stray pulse just before an axle.
+class MaskFinder {
+ public:
+  MaskFinder(double dwell, std::vector<Fault>& faults) : dwell_(dwell), faults_(faults) {}
+  void See(const Hit& h) {
+    double& last = lastCounted_[h.channel];
+    if (last >= 0.0 && h.seconds - last <= dwell_) {
+      if (h.source != HitSource::Echo) faults_.push_back({FaultKind::Masked, h.seconds, h.channel, h.vehicle});
+      return;
+    }
+    last = h.seconds;
+  }
+
+ private:
+  double dwell_;
+  std::vector<Fault>& faults_;
+  std::array<double, 4> lastCounted_{-1.0, -1.0, -1.0, -1.0};
+};
+
+// Merges the time-ordered streams (stream order on equal times and channels) and hands the
+// result over in batches.
+void MergeStreams(std::vector<std::vector<Hit>>& streams, MaskFinder& masks, const HitConsumer& consume) {
   for (auto& s : streams) {
     if (!std::is_sorted(s.begin(), s.end(), Earlier)) std::stable_sort(s.begin(), s.end(), Earlier);
-    total += s.size();
   }
-  std::vector<Hit> merged;
-  merged.reserve(total);
   // A heap of the streams' next hits: the earliest on top.
   std::vector<std::pair<std::size_t, std::size_t>> heap;  // (stream, position)
   auto later = [&](const auto& x, const auto& y) {
@@ -89,33 +107,26 @@ std::vector<Hit> MergeStreams(std::vector<std::vector<Hit>>& streams) {
     if (!streams[i].empty()) heap.emplace_back(i, 0);
   }
   std::make_heap(heap.begin(), heap.end(), later);
+  std::vector<Hit> batch;
+  batch.reserve(kBatch);
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), later);
     auto& top = heap.back();
-    merged.push_back(streams[top.first][top.second]);
+    const Hit& hit = streams[top.first][top.second];
+    masks.See(hit);
+    batch.push_back(hit);
+    if (batch.size() == kBatch) {
+      consume(batch);
+      batch.clear();
+    }
     if (++top.second < streams[top.first].size()) {
       std::push_heap(heap.begin(), heap.end(), later);
     } else {
+      std::vector<Hit>().swap(streams[top.first]);  // done with it: give its memory back early
       heap.pop_back();
     }
   }
-  return merged;
-}
-
-// A real hit that comes within the dwell of the hose's last counted hit is lost to the dwell:
-// two vehicles on a hose that crosses two lanes, or a stray pulse just before an axle.
-void FindMaskedHits(double dwell, HoseHits& out) {
-  std::array<double, 4> lastCounted{-1.0, -1.0, -1.0, -1.0};
-  for (const Hit& h : out.hits) {
-    double& last = lastCounted[h.channel];
-    if (last >= 0.0 && h.seconds - last <= dwell) {
-      if (h.source != HitSource::Echo) {
-        out.faults.push_back({FaultKind::Masked, h.seconds, h.channel, h.vehicle});
-      }
-      continue;
-    }
-    last = h.seconds;
-  }
+  if (!batch.empty()) consume(batch);
 }
 
 }  // namespace
@@ -131,8 +142,9 @@ const char* FaultName(FaultKind kind) {
   return "";
 }
 
-HoseHits GenerateHits(const Scenario& scenario, const RoadGeometry& road, const std::vector<Vehicle>& vehicles) {
-  HoseHits out;
+std::vector<Fault> GenerateHits(const Scenario& scenario, const RoadGeometry& road,
+                                const std::vector<Vehicle>& vehicles, const HitConsumer& consume) {
+  std::vector<Fault> faults;
   // Streams 4 x lane + strike index, then 16 + channel for the stray hits.
   std::vector<std::vector<Hit>> streams(20);
   std::array<std::size_t, 4> perLane{};
@@ -146,16 +158,22 @@ HoseHits GenerateHits(const Scenario& scenario, const RoadGeometry& road, const 
   RandomSource random(scenario.seed, kEffectStream);
   for (std::uint32_t i = 0; i < vehicles.size(); ++i) {
     const int lane = vehicles[i].lane - 1;
-    AddVehicleHits(scenario, road.lanes[lane], &streams[4 * lane], vehicles[i], i, random, out.faults);
+    AddVehicleHits(scenario, road.lanes[lane], &streams[4 * lane], vehicles[i], i, random, faults);
   }
   for (int c = 0; c < 4; ++c) {
-    if (road.channelLaid[c]) AddStrayHits(scenario, c, streams[16 + c], out.faults);
+    if (road.channelLaid[c]) AddStrayHits(scenario, c, streams[16 + c], faults);
   }
-  out.hits = MergeStreams(streams);
-  streams.clear();
-  FindMaskedHits(scenario.dwell, out);
-  std::stable_sort(out.faults.begin(), out.faults.end(),
-                   [](const Fault& a, const Fault& b) { return a.seconds < b.seconds; });
+  MaskFinder masks(scenario.dwell, faults);
+  MergeStreams(streams, masks, consume);
+  std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) { return a.seconds < b.seconds; });
+  return faults;
+}
+
+HoseHits GenerateHits(const Scenario& scenario, const RoadGeometry& road, const std::vector<Vehicle>& vehicles) {
+  HoseHits out;
+  out.faults = GenerateHits(scenario, road, vehicles, [&](std::span<const Hit> batch) {
+    out.hits.insert(out.hits.end(), batch.begin(), batch.end());
+  });
   return out;
 }
 

@@ -4,7 +4,9 @@
 // misses, stray pulses — each listed as a fault of the ground truth.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "traffic-gen/road_geometry.h"
@@ -51,6 +53,14 @@ struct HoseHits {
   std::vector<Hit> hits;      // sorted by time, channel on equal times
   std::vector<Fault> faults;  // sorted by time
 };
+
+// Receives the hits in time order (channel on equal times), a batch at a time.
+using HitConsumer = std::function<void(std::span<const Hit>)>;
+
+// Generates the hits and hands them over as they are merged into time order; returns the faults,
+// sorted by time.
+std::vector<Fault> GenerateHits(const Scenario& scenario, const RoadGeometry& road,
+                                const std::vector<Vehicle>& vehicles, const HitConsumer& consume);
 
 HoseHits GenerateHits(const Scenario& scenario, const RoadGeometry& road, const std::vector<Vehicle>& vehicles);
 

@@ -60,37 +60,48 @@ std::vector<std::uint64_t> MidnightMarks(const EncodeOptions& options, double ti
   return MarksEvery(options, tickRate, 86400);
 }
 
-std::vector<std::uint8_t> EncodeMemory(std::span<const Hit> hits, MemoryFormat format, const EncodeOptions& options) {
-  const FormatInfo& info = InfoOf(format);
-  std::vector<std::uint8_t> out;
-  std::unique_ptr<StreamWriter> writer;
+MemoryEncoder::MemoryEncoder(MemoryFormat format, const EncodeOptions& options, std::size_t expectedHits)
+    : format_(format) {
+  const double rate = InfoOf(format).tickRate;
   switch (format) {
     case MemoryFormat::NibbleHigh:
     case MemoryFormat::NibbleLow:
-      out.reserve(hits.size() * 3);
-      writer = NibbleWriter(out, format == MemoryFormat::NibbleHigh, HourMarks(options, info.tickRate));
+      out_.reserve(expectedHits * 3);
+      writer_ = NibbleWriter(out_, format == MemoryFormat::NibbleHigh, HourMarks(options, rate));
       break;
     case MemoryFormat::EightByte:
-      out.reserve(hits.size() * 8 + 4096);
-      writer = EightByteWriter(out, HourMarks(options, info.tickRate), MidnightMarks(options, info.tickRate));
+      out_.reserve(expectedHits * 8 + 4096);
+      writer_ = EightByteWriter(out_, HourMarks(options, rate), MidnightMarks(options, rate));
       break;
     case MemoryFormat::Carry:
-      out.reserve(hits.size() * 5 / 2);
-      writer = CarryWriter(out);
+      out_.reserve(expectedHits * 5 / 2);
+      writer_ = CarryWriter(out_);
       break;
   }
+  batch_.reserve(4096);
+}
+
+void MemoryEncoder::Add(std::span<const Hit> hits) {
+  const FormatInfo& info = InfoOf(format_);
   // Batches keep the tick counts in the cache instead of a second copy of every hit.
-  std::vector<StreamHit> batch;
-  batch.reserve(4096);
   for (std::size_t from = 0; from < hits.size(); from += 4096) {
-    batch.clear();
+    batch_.clear();
     for (const Hit& h : hits.subspan(from, std::min<std::size_t>(4096, hits.size() - from))) {
-      if (h.channel < info.maxChannels) batch.push_back(ToStreamHit(h, info.tickRate, format));
+      if (h.channel < info.maxChannels) batch_.push_back(ToStreamHit(h, info.tickRate, format_));
     }
-    writer->Add(batch);
+    writer_->Add(batch_);
   }
-  writer->Finish();
-  return out;
+}
+
+std::vector<std::uint8_t> MemoryEncoder::Finish() {
+  writer_->Finish();
+  return std::move(out_);
+}
+
+std::vector<std::uint8_t> EncodeMemory(std::span<const Hit> hits, MemoryFormat format, const EncodeOptions& options) {
+  MemoryEncoder encoder(format, options, hits.size());
+  encoder.Add(hits);
+  return encoder.Finish();
 }
 
 std::vector<Fault> CorruptBytes(std::vector<std::uint8_t>& memory, int count, std::uint64_t seed) {

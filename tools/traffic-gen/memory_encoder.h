@@ -61,6 +61,20 @@ std::vector<std::uint8_t> EncodeCarry(std::span<const StreamHit> hits);
 std::vector<std::uint64_t> HourMarks(const EncodeOptions& options, double tickRate);
 std::vector<std::uint64_t> MidnightMarks(const EncodeOptions& options, double tickRate);
 
+// The memory of a study in the format, written as the hits arrive in time order.
+class MemoryEncoder {
+ public:
+  MemoryEncoder(MemoryFormat format, const EncodeOptions& options, std::size_t expectedHits = 0);
+  void Add(std::span<const Hit> hits);
+  std::vector<std::uint8_t> Finish();
+
+ private:
+  MemoryFormat format_;
+  std::vector<std::uint8_t> out_;
+  std::unique_ptr<StreamWriter> writer_;
+  std::vector<StreamHit> batch_;
+};
+
 // The whole memory of a study in the format.
 std::vector<std::uint8_t> EncodeMemory(std::span<const Hit> hits, MemoryFormat format, const EncodeOptions& options);
 

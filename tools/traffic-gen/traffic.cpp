@@ -101,8 +101,8 @@ void GenerateLane(const Scenario& sc, const LaneGeometry& lane, int laneNumber, 
     const VehicleShape shape = DrawVehicle(v.vehicleClass, random);
     v.axles = static_cast<std::uint8_t>(shape.axles);
     v.modelIndex = static_cast<std::uint8_t>(shape.modelIndex);
-    v.spacingsCm = shape.spacingsCm;
-    v.wheelbaseCm = shape.wheelbaseCm;
+    for (int k = 0; k < kMaxAxles - 1; ++k) v.spacingsCm[k] = static_cast<std::uint16_t>(shape.spacingsCm[k]);
+    v.wheelbaseCm = static_cast<std::uint16_t>(shape.wheelbaseCm);
     const double cruising = meanSpeed + SpeedOffsetOfClass(v.vehicleClass);
     double when = arrival;
     double speed = random.Normal(cruising, sc.speedSpread * cruising);

@@ -16,8 +16,9 @@ namespace owb::trafficgen {
 struct Vehicle {
   double seconds = 0.0;        // front axle on the lane's reference hose, since the study start
   double speedKmh = 0.0;       // constant over the hoses, to 0.1 km/h
-  std::array<std::int32_t, kMaxAxles - 1> spacingsCm{};
-  std::int32_t wheelbaseCm = 0;
+  // Centimetres; 16 bits hold any vehicle and keep millions of vehicles compact.
+  std::array<std::uint16_t, kMaxAxles - 1> spacingsCm{};
+  std::uint16_t wheelbaseCm = 0;
   std::uint8_t lane = 0;       // 1..4
   std::uint8_t vehicleClass = 0;
   std::uint8_t axles = 0;

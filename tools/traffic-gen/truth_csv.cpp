@@ -40,8 +40,8 @@ bool Flush(std::FILE* out, fmt::memory_buffer& buffer) {
 
 }  // namespace
 
-bool WriteTruth(std::FILE* out, const Scenario& scenario, const std::vector<Vehicle>& vehicles,
-                const std::vector<Fault>& faults) {
+bool WriteTruth(std::FILE* out, const Scenario& scenario, const LAYOUT_DATA& layout,
+                const std::vector<Vehicle>& vehicles, const std::vector<Fault>& faults) {
   fmt::memory_buffer buf;
   bool ok = true;
   buf.append(std::string_view(kTruthHeader));
@@ -50,7 +50,7 @@ bool WriteTruth(std::FILE* out, const Scenario& scenario, const std::vector<Vehi
     buf.append(std::string_view("vehicle,"));
     Time(buf, scenario.start, v.seconds);
     fmt::format_to(std::back_inserter(buf), "{},", v.lane);
-    Field(buf, scenario.laneNames[v.lane - 1]);
+    Field(buf, layout.lanes[v.lane - 1].name.view());
     fmt::format_to(std::back_inserter(buf), ",{},{},{:.1f},", v.vehicleClass, v.axles, v.speedKmh);
     for (int s = 0; s + 1 < v.axles; ++s) {
       fmt::format_to(std::back_inserter(buf), "{}{}", s ? ";" : "", v.spacingsCm[s]);
@@ -70,7 +70,7 @@ bool WriteTruth(std::FILE* out, const Scenario& scenario, const std::vector<Vehi
     if (f.vehicle != kNoVehicle && f.vehicle < vehicles.size()) {
       const Vehicle& v = vehicles[f.vehicle];
       fmt::format_to(std::back_inserter(buf), "{},", v.lane);
-      Field(buf, scenario.laneNames[v.lane - 1]);
+      Field(buf, layout.lanes[v.lane - 1].name.view());
       fmt::format_to(std::back_inserter(buf), ",{},{},{:.1f},,,", v.vehicleClass, v.axles, v.speedKmh);
     } else {
       buf.append(std::string_view(",,,,,,,"));

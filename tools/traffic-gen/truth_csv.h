@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "study/road_layout.h"
 #include "traffic-gen/hose_hits.h"
 #include "traffic-gen/scenario.h"
 #include "traffic-gen/traffic.h"
@@ -16,7 +17,8 @@ inline constexpr const char* kTruthHeader =
 
 // Vehicle rows in time order, then fault rows in time order (corrupt bytes by offset, last).
 // Returns false when writing fails.
-bool WriteTruth(std::FILE* out, const Scenario& scenario, const std::vector<Vehicle>& vehicles,
-                const std::vector<Fault>& faults);
+// The direction column is the lane's name in the layout.
+bool WriteTruth(std::FILE* out, const Scenario& scenario, const LAYOUT_DATA& layout,
+                const std::vector<Vehicle>& vehicles, const std::vector<Fault>& faults);
 
 }  // namespace owb::trafficgen
