@@ -1,5 +1,6 @@
 #include "processing/process_study.h"
 
+#include <new>
 #include <utility>
 
 #include "processing/bin_study.h"
@@ -76,11 +77,9 @@ void ClassifyLanes(const RunLayout& layout, DeviceData& study, COUNTER_DATA& tot
   }
 }
 
-}  // namespace
-
-int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool releaseFilteredHits,
-                 QVDateTime /*segmentStart*/, const std::array<std::uint8_t, 6>& initialTicks,
-                 std::int32_t streamLength, const std::uint8_t* stream) {
+void Run(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly,
+         const std::array<std::uint8_t, 6>& initialTicks, std::int32_t streamLength,
+         const std::uint8_t* stream) {
   COUNTER_DATA scratch;
   COUNTER_DATA& t = totals != nullptr ? *totals : scratch;
   const LAYOUT_DATA& layoutData = study.activeLayout != nullptr ? *study.activeLayout : study.layout;
@@ -113,9 +112,21 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
   MergeHits(layout, d.filteredHits, d.studyHits);
   study.processed = 1;
   BinStudy(study, t, d.vehicles, 1, d.binnedData, d.studyHits);
+}
 
+}  // namespace
+
+int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool releaseFilteredHits,
+                 QVDateTime /*segmentStart*/, const std::array<std::uint8_t, 6>& initialTicks,
+                 std::int32_t streamLength, const std::uint8_t* stream) {
+  try {
+    Run(study, totals, hitsOnly, initialTicks, streamLength, stream);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the run ends with the lists as far as they were built. Every list keeps
+    // what it held before the failed addition.
+  }
   if (releaseFilteredHits) {
-    for (HoseHitList& list : d.filteredHits) list.clear();
+    for (HoseHitList& list : study.derived.filteredHits) list.clear();
   }
   return 0;
 }

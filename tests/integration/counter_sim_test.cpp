@@ -252,5 +252,21 @@ TEST_F(SimulatorTest, MemoryFromAStudyFile) {
   EXPECT_EQ(ReadNandImage(*protocols().current(), unit.status), study.rawMemory);
 }
 
+TEST_F(SimulatorTest, EveryPageOfTrafficGeneratorMemoryReadsByteIdentical) {
+  for (const char* format : {"nibble-high", "eight-byte", "carry"}) {
+    SCOPED_TRACE(format);
+    SimulatorConfig config;
+    const std::string scenario = std::string("format = ") + format + "\ndays = 1\nvolume = 300\nseed = 11\n";
+    ASSERT_EQ(sim::LoadGeneratedTraffic(scenario, config), "");
+    ASSERT_GT(config.memoryImage.size(), 528u);
+    Connect(config);
+    ASSERT_TRUE(Detect());
+    ASSERT_EQ(ReadDeviceInfo(protocols().current(), unit, nullptr), 0);
+    EXPECT_EQ(unit.identity.unitId.view(), "TRAFFICGEN");
+    ASSERT_EQ(unit.status.memoryType, 1);
+    EXPECT_EQ(ReadFlashImage(*protocols().current(), unit.status), config.memoryImage);
+  }
+}
+
 }  // namespace
 }  // namespace owb::test

@@ -30,6 +30,8 @@ const char kUsage[] =
     "  --nand SIZE:PAGES:BLOCKS  NAND page size, pages per block and blocks\n"
     "  --image FILE            memory from a file of raw bytes\n"
     "  --study FILE            memory, model and geometry from a study data file\n"
+    "  --scenario FILE         memory of the traffic generator's study for a scenario file\n"
+    "  --traffic OPTIONS       the same for scenario options such as \"days=1;volume=500,400\"\n"
     "  --generate BYTES        memory of generated page data (default 100000 bytes)\n"
     "  --seed N                seed of the generated data\n"
     "  --serial TEXT           serial number\n"
@@ -102,6 +104,24 @@ int main(int argc, char** argv) {
     } else if (opt == "--study") {
       if (int r = LoadStudyMemory(value, config); r != 0) {
         std::fprintf(stderr, "counter-sim: cannot read the study %s (%d)\n", value.c_str(), r);
+        return 1;
+      }
+      haveMemory = true;
+    } else if (opt == "--scenario" || opt == "--traffic") {
+      std::string text;
+      if (opt == "--scenario") {
+        std::vector<std::uint8_t> bytes;
+        if (LoadRawMemory(value, bytes) != 0) {
+          std::fprintf(stderr, "counter-sim: cannot read %s\n", value.c_str());
+          return 1;
+        }
+        text.assign(bytes.begin(), bytes.end());
+      } else {
+        text = value;
+        for (char& ch : text) ch = ch == ';' ? '\n' : ch;
+      }
+      if (std::string error = LoadGeneratedTraffic(text, config); !error.empty()) {
+        std::fprintf(stderr, "counter-sim: %s\n", error.c_str());
         return 1;
       }
       haveMemory = true;

@@ -1,11 +1,15 @@
 #include "sim_config.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "study/device_data.h"
 #include "study/model_table.h"
 #include "study/study_file.h"
+#include "traffic-gen/generator.h"
+#include "traffic-gen/scenario.h"
+#include "traffic-gen/study_builder.h"
 
 namespace owb::sim {
 
@@ -35,11 +39,25 @@ int LoadStudyMemory(const std::string& path, SimulatorConfig& config) {
   DeviceData study;
   std::int32_t result = ReadStudyImage(study, bytes);
   if (result != 0) return result;
-  if (const ModelInfo* model = FirstModelOfKind(study.identity.deviceKind)) config.modelCode = model->modelCode;
-  char version[16];
-  std::snprintf(version, sizeof version, "V%u.%02u", study.identity.versionNumber / 100000,
-                study.identity.versionNumber % 100000);
-  config.versionText = version;
+  TakeStudy(study, config);
+  return 0;
+}
+
+void TakeStudy(DeviceData& study, SimulatorConfig& config) {
+  // A study file carries the device kind but not the model code: the family's first model.
+  if (!study.modelCode.empty()) {
+    config.modelCode = study.modelCode.str();
+  } else if (const ModelInfo* model = FirstModelOfKind(study.identity.deviceKind)) {
+    config.modelCode = model->modelCode;
+  }
+  if (!study.versionText.empty()) {
+    config.versionText = study.versionText.str();
+  } else {
+    char version[16];
+    std::snprintf(version, sizeof version, "V%u.%02u", study.identity.versionNumber / 100000,
+                  study.identity.versionNumber % 100000);
+    config.versionText = version;
+  }
   config.serialNumber = study.identity.serialNumber.str();
   config.siteId = study.identity.unitId.str();
   const DeviceStatus& s = study.status;
@@ -55,7 +73,20 @@ int LoadStudyMemory(const std::string& path, SimulatorConfig& config) {
   }
   if (s.startValid) config.studyStart = s.studyStart;
   config.memoryImage = std::move(study.rawMemory);
-  return 0;
+}
+
+std::string LoadGeneratedTraffic(std::string_view scenarioText, SimulatorConfig& config) {
+  trafficgen::Scenario scenario;
+  scenario.scheme.clear();  // the unit's memory does not need one
+  std::string error = trafficgen::ApplyScenarioText(scenario, scenarioText);
+  if (error.empty()) error = trafficgen::CheckScenario(scenario);
+  if (!error.empty()) return error;
+  const LAYOUT_DATA layout = trafficgen::BuildLayout(scenario);
+  const trafficgen::GeneratedTraffic traffic = trafficgen::GenerateTraffic(scenario, layout);
+  DeviceData study;
+  trafficgen::FillStudy(study, scenario, layout, traffic, nullptr);
+  TakeStudy(study, config);
+  return {};
 }
 
 }  // namespace owb::sim

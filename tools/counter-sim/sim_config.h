@@ -4,9 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/qv_date_time.h"
+
+namespace owb {
+class DeviceData;
+}
 
 namespace owb::sim {
 
@@ -55,5 +60,12 @@ int LoadRawMemory(const std::string& path, std::vector<std::uint8_t>& image);
 // Takes the memory, model, firmware version, serial number, site identifier and geometry of a
 // study data file: 0, or the study file's result code.
 int LoadStudyMemory(const std::string& path, SimulatorConfig& config);
+
+// The same from a study record (a study file, or the traffic generator's study).
+void TakeStudy(DeviceData& study, SimulatorConfig& config);
+
+// Generates traffic with the traffic generator from scenario text ("name = value" lines, as in
+// a scenario file) and takes its study: empty on success, else the reason.
+std::string LoadGeneratedTraffic(std::string_view scenarioText, SimulatorConfig& config);
 
 }  // namespace owb::sim
