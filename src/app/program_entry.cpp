@@ -7,6 +7,7 @@
 #include "app/batch_run.h"
 #include "app/command_line.h"
 #include "app/command_line_text.h"
+#include "app/dump_json.h"
 #include "app/owb_base.h"
 
 namespace owb {
@@ -26,7 +27,9 @@ void PrintHelp() {
   std::printf(
       "\n"
       "--help          - Show this text.\n"
-      "--version       - Show the program version.\n");
+      "--version       - Show the program version.\n"
+      "--dump-json <study file> - Decode and process a study and write it as JSON.\n"
+      "--summary <study file>   - Decode and process a study and summarise it.\n");
 }
 
 void PrintFolders(const OWBBase& app) {
@@ -40,6 +43,22 @@ void PrintFolders(const OWBBase& app) {
   std::printf("delivered data:   %s\n", f.shareDir.c_str());
 }
 
+// --dump-json and --summary: one study file decoded without prompts.
+int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
+  const std::string_view option = argv[i];
+  if (i + 1 >= argc) {
+    std::fprintf(stderr, "orlenta-workbench: %s needs a study file\n", argv[i]);
+    return kDumpJsonUnreadable;
+  }
+  OWBBase app;
+  SetApplication(&app);
+  app.Initialize(programVersion, prerelease, "");
+  const int result = option == "--dump-json" ? DumpStudyJson(app, argv[i + 1], stdout, stderr)
+                                             : SummarizeStudy(app, argv[i + 1], stdout, stderr);
+  SetApplication(nullptr);
+  return result;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const char* programVersion, bool prerelease) {
@@ -48,6 +67,9 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
     if (arg == "--version") {
       PrintVersion(programVersion, prerelease);
       return 0;
+    }
+    if (arg == "--dump-json" || arg == "--summary") {
+      return RunStudyCommand(argc, argv, i, programVersion, prerelease);
     }
     if (arg == "--help") {
       PrintHelp();

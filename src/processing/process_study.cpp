@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "processing/bin_study.h"
 #include "processing/classification.h"
 #include "processing/processing_steps.h"
 
@@ -110,7 +111,7 @@ void Run(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly,
 
   MergeHits(layout, d.filteredHits, d.studyHits);
   study.processed = 1;
-  // Binning the run's vehicles or hits into one-minute intervals is not built yet.
+  BinStudy(study, t, d.vehicles, 1, d.binnedData, d.studyHits);
 }
 
 }  // namespace

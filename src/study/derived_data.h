@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/qv_date_time.h"
+#include "study/binned_data.h"
 #include "study/cluster_data.h"
 #include "study/hit_data.h"
 #include "study/vehicle_data.h"
@@ -47,6 +48,8 @@ struct DerivedData {
   VehicleList vehicles;
   // The filtered hits of all hoses merged in time order.
   HitList studyHits;
+  // One-minute bins of the whole study, in time order; the segments of a study add to them.
+  BinList binnedData;
   // Vehicles the percentage table gave to each class c (index c - 1) and in all. They carry on
   // across the lanes and segments of one study and start again with its totals.
   std::array<std::uint32_t, 256> tableCounts{};
@@ -80,6 +83,7 @@ struct DerivedData {
     for (auto& list : laneVehicles) list.Release();
     vehicles.Release();
     studyHits = HitList();
+    binnedData.Release();
     ClearClassTable();
   }
 };

@@ -177,6 +177,8 @@ class DeviceData {
   std::uint8_t processed = 0;
   std::uint8_t removeDwells = 1;
   std::uint8_t highResolution = 1;
+  // Gaps between vehicles are taken front axle to front axle (the preference "UseHeadway").
+  std::uint8_t useHeadway = 0;
   std::int32_t schemeListIndex = -1;
   std::int32_t maxAxleSpacingIndex = 0;
   std::int32_t maxGroupSpacingIndex = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "comms/result_codes.h"
+#include "comms/update_parameters.h"
 #include "study/model_table.h"
 
 namespace owb::sim {
@@ -112,22 +113,9 @@ std::string SimulatedUnit::siteId() const {
   return text;
 }
 
-std::size_t SimulatedUnit::bootBlockSize() const {
-  switch (deviceKind_) {
-    case 3: case 5: case 6: case 8: return 256;
-    default: return 64;
-  }
-}
+std::size_t SimulatedUnit::bootBlockSize() const { return UpdateParametersFor(deviceKind_).blockSize; }
 
-std::uint8_t SimulatedUnit::bootIdentity() const {
-  switch (deviceKind_) {
-    case 1: case 2: return 16;
-    case 4: return 2;
-    case 7: return 12;
-    case 3: case 5: case 6: case 8: return 25;
-    default: return 0;
-  }
-}
+std::uint8_t SimulatedUnit::bootIdentity() const { return UpdateParametersFor(deviceKind_).bootIdentity; }
 
 std::uint16_t SimulatedUnit::CurrentPage() const {
   const std::size_t size = config_.memoryImage.size();

@@ -1,0 +1,307 @@
+#include "app/dump_json.h"
+
+#include <fmt/format.h>
+
+#include "app/owb_base.h"
+#include "core/code_page.h"
+#include "processing/decode_study.h"
+#include "study/study_file.h"
+
+namespace owb {
+namespace {
+
+// Writes JSON pieces straight to the stream; vehicles are written while segments are processed,
+// so the document never exists in memory as a whole.
+class JsonOut {
+ public:
+  explicit JsonOut(std::FILE* out) : out_(out) {}
+
+  void Raw(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
+  // A text field of the study (single-byte code page) as a JSON string.
+  void Text(std::string_view cp1252) { String(Cp1252ToUtf8(cp1252)); }
+  void String(std::string_view utf8) {
+    std::string s = "\"";
+    for (const char ch : utf8) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == '"' || c == '\\') {
+        s += '\\';
+        s += ch;
+      } else if (c < 0x20) {
+        s += fmt::format("\\u{:04x}", c);
+      } else {
+        s += ch;
+      }
+    }
+    s += '"';
+    Raw(s);
+  }
+  void Key(std::string_view key) {
+    String(key);
+    Raw(":");
+  }
+  template <typename T>
+  void Number(T value) {
+    Raw(fmt::format("{}", value));
+  }
+
+ private:
+  std::FILE* out_;
+};
+
+std::string LocalTime(QVDateTime t) {
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", t.Year(), t.Month(), t.Day(), t.Hour(),
+                     t.Minute(), t.Second());
+}
+
+void WriteIdentity(JsonOut& j, const DeviceData& s) {
+  j.Key("identity");
+  j.Raw("{");
+  j.Key("modelCode"), j.Text(s.modelCode.view()), j.Raw(",");
+  j.Key("displayName"), j.Text(s.DisplayName()), j.Raw(",");
+  j.Key("versionText"), j.Text(s.versionText.view()), j.Raw(",");
+  j.Key("versionNumber"), j.Number(s.identity.versionNumber), j.Raw(",");
+  j.Key("serialNumber"), j.Text(s.identity.serialNumber.view()), j.Raw(",");
+  j.Key("unitId"), j.Text(s.identity.unitId.view()), j.Raw(",");
+  j.Key("deviceKind"), j.Number(s.identity.deviceKind), j.Raw(",");
+  j.Key("storageKind"), j.Number(s.identity.storageKind);
+  j.Raw("},");
+}
+
+void WriteSettings(JsonOut& j, const DeviceData& s) {
+  j.Key("settings");
+  j.Raw("{");
+  j.Key("location"), j.Text(s.settings.location.view()), j.Raw(",");
+  j.Key("comments"), j.Text(s.settings.comments.view()), j.Raw(",");
+  j.Key("metric"), j.Number(int{s.settings.metric});
+  j.Raw("},");
+  const ProcessingSettings& p = s.processing;
+  j.Key("processing");
+  j.Raw("{");
+  j.Key("postedSpeed"), j.Number(int{p.postedSpeed}), j.Raw(",");
+  j.Key("dwellA"), j.Number(p.dwellA), j.Raw(",");
+  j.Key("dwellB"), j.Number(p.dwellB), j.Raw(",");
+  j.Key("axleFactors"), j.Raw("[");
+  for (std::size_t i = 0; i < p.axleFactors.size(); ++i) {
+    if (i > 0) j.Raw(",");
+    j.Number(p.axleFactors[i]);
+  }
+  j.Raw("],");
+  j.Key("countHitPairs"), j.Number(int{p.countHitPairs});
+  j.Raw("},");
+}
+
+void WriteLayout(JsonOut& j, const LAYOUT_DATA& l) {
+  j.Key("layout");
+  j.Raw("{");
+  j.Key("hoseCount"), j.Number(l.hoseCount), j.Raw(",");
+  j.Key("laneCount"), j.Number(l.laneCount), j.Raw(",");
+  j.Key("medianLanes"), j.Number(l.medianLanes), j.Raw(",");
+  j.Key("hoses"), j.Raw("[");
+  for (int h = 0; h < l.HoseSlots(); ++h) {
+    const HOSE_DATA& hose = l.hoses[static_cast<std::size_t>(h)];
+    j.Raw(h > 0 ? ",{" : "{");
+    j.Key("enabled"), j.Number(int{hose.enabled}), j.Raw(",");
+    j.Key("firstLane"), j.Number(hose.firstLane), j.Raw(",");
+    j.Key("lastLane"), j.Number(hose.lastLane), j.Raw("}");
+  }
+  j.Raw("],");
+  j.Key("lanes"), j.Raw("[");
+  for (int n = 0; n < l.LaneSlots(); ++n) {
+    const LANE_DATA& lane = l.lanes[static_cast<std::size_t>(n)];
+    j.Raw(n > 0 ? ",{" : "{");
+    j.Key("lane"), j.Number(n + 1), j.Raw(",");
+    j.Key("enabled"), j.Number(int{lane.enabled}), j.Raw(",");
+    j.Key("name"), j.Text(lane.name.view()), j.Raw(",");
+    j.Key("hoseA"), j.Number(lane.hoseA), j.Raw(",");
+    j.Key("hoseB"), j.Number(lane.hoseB), j.Raw(",");
+    j.Key("hoseC"), j.Number(lane.hoseC), j.Raw(",");
+    j.Key("hoseD"), j.Number(lane.hoseD), j.Raw(",");
+    j.Key("spacingCm"), j.Number(lane.spacingCm), j.Raw("}");
+  }
+  j.Raw("],");
+  j.Key("channelMap"), j.Raw("[");
+  for (std::size_t h = 0; h < l.channelMap.size(); ++h) {
+    if (h > 0) j.Raw(",");
+    j.Number(l.channelMap[h]);
+  }
+  j.Raw("]},");
+}
+
+void WriteScheme(JsonOut& j, const DeviceData& s) {
+  j.Key("scheme");
+  if (s.studyScheme == nullptr) {
+    j.Raw("null,");
+    return;
+  }
+  j.Raw("{");
+  j.Key("name"), j.Text(s.schemeName.view()), j.Raw(",");
+  j.Key("schemeId"), j.Number(s.studyScheme->schemeId), j.Raw(",");
+  j.Key("classCount"), j.Number(int{s.studyScheme->classCount});
+  j.Raw("},");
+}
+
+void WriteVehicles(JsonOut& j, const DeviceData& s, bool& first) {
+  const VehicleList& vehicles = s.derived.vehicles;
+  for (const VEHICLE_DATA& v : vehicles) {
+    std::string text = fmt::format(
+        "{}{{\"t\":{:.6f},\"lane\":{},\"class\":{},\"speed\":{:.6f},\"axles\":{},\"spacings\":[",
+        first ? "" : ",", v.firstHitA.seconds, v.lane, v.vehicleClass, v.speed, v.axleCount);
+    first = false;
+    bool firstSpacing = true;
+    for (const std::int16_t cm : vehicles.Spacings(v)) {
+      text += fmt::format("{}{}", firstSpacing ? "" : ",", cm);
+      firstSpacing = false;
+    }
+    text += "]}";
+    j.Raw(text);
+  }
+}
+
+// Only non-zero counts, keyed by their number.
+void WriteCounts(JsonOut& j, std::string_view key, const BINNED_DATA& bin, int firstSlot,
+                 int count) {
+  j.Key(key);
+  j.Raw("{");
+  bool first = true;
+  for (int i = 0; i < count; ++i) {
+    const std::int32_t n = bin[firstSlot + i];
+    if (n == 0) continue;
+    j.Raw(fmt::format("{}\"{}\":{}", first ? "" : ",", i, n));
+    first = false;
+  }
+  j.Raw("}");
+}
+
+void WriteBins(JsonOut& j, const DeviceData& s) {
+  const int lanes = s.layout.LaneSlots();
+  j.Key("bins");
+  j.Raw("[");
+  bool first = true;
+  for (const BINNED_DATA& bin : s.derived.binnedData) {
+    j.Raw(fmt::format("{}{{\"start\":\"{}\",\"emptyAfter\":{},\"hits\":[{},{},{},{}],\"lanes\":[",
+                      first ? "" : ",", LocalTime(bin.binStart), bin.emptyAfter,
+                      bin[bin_slot::Hits(0)], bin[bin_slot::Hits(1)], bin[bin_slot::Hits(2)],
+                      bin[bin_slot::Hits(3)]));
+    first = false;
+    for (int n = 1; n <= lanes; ++n) {
+      j.Raw(fmt::format("{}{{\"lane\":{},\"vehicles\":{},\"axles\":{},", n > 1 ? "," : "", n,
+                        bin[bin_slot::LaneVehicles(n)], bin[bin_slot::LaneAxles(n)]));
+      // Classes 1..64 (slot of class 0 is the previous lane's last class: skipped).
+      j.Key("classes");
+      j.Raw("{");
+      bool firstClass = true;
+      for (int c = 1; c <= 64; ++c) {
+        const std::int32_t count = bin[bin_slot::LaneClass(n, c)];
+        if (count == 0) continue;
+        j.Raw(fmt::format("{}\"{}\":{}", firstClass ? "" : ",", c, count));
+        firstClass = false;
+      }
+      j.Raw("},");
+      WriteCounts(j, "speeds", bin, bin_slot::LaneSpeed(n, 0), 64);
+      j.Raw(",");
+      WriteCounts(j, "gaps", bin, bin_slot::LaneGap(n, 0), 64);
+      j.Raw("}");
+    }
+    j.Raw("]}");
+  }
+  j.Raw("]");
+}
+
+void AttachDefaultScheme(const OWBBase& app, DeviceData& study) {
+  if (study.studyScheme != nullptr) return;
+  const int i = app.schemeList.IndexOfName("FHWA");
+  const ClassificationSchemeExtended* entry = app.schemeList.Entry(i);
+  if (entry == nullptr) return;
+  study.AttachScheme(&entry->scheme, app.schemeList.PlainName(i));
+}
+
+// Loads the study into the application's file study with the default scheme and the preferred
+// bins; false (reason on err) when the file cannot be read.
+bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
+  DeviceData& study = app.fileStudy;
+  study.Reset();
+  const std::int32_t loaded = LoadStudy(study, path, app.schemeList);
+  if (loaded != 0 && loaded != 1) {
+    std::fprintf(err, "orlenta-workbench: cannot read the study file %s (result %d)\n",
+                 path.c_str(), static_cast<int>(loaded));
+    return false;
+  }
+  AttachDefaultScheme(app, study);
+  study.speedBins = app.preferences.speedBins;
+  study.gapBins = app.preferences.gapBins;
+  study.useHeadway = app.preferences.useHeadway;
+  return true;
+}
+
+}  // namespace
+
+int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err) {
+  if (!LoadForDecoding(app, path, err)) return kDumpJsonUnreadable;
+  DeviceData& study = app.fileStudy;
+  DefaultAnswerPrompt noPrompts;
+  DecodeCounts counts;
+  std::size_t vehicles = 0;
+  const int decoded = DecodeStudy(study, false, noPrompts, &counts, [&](const DeviceData& s) {
+    vehicles += s.derived.vehicles.size();
+  });
+  std::fprintf(out, "Study:          %s\n", path.c_str());
+  std::fprintf(out, "Counter:        %s, serial %s, unit ID %s\n",
+               Cp1252ToUtf8(study.DisplayName()).c_str(),
+               Cp1252ToUtf8(study.identity.serialNumber.view()).c_str(),
+               Cp1252ToUtf8(study.identity.unitId.view()).c_str());
+  std::fprintf(out, "Site:           %s\n", Cp1252ToUtf8(study.settings.location.view()).c_str());
+  std::fprintf(out, "Scheme:         %s\n", Cp1252ToUtf8(study.schemeName.view()).c_str());
+  if (decoded != 0) {
+    std::fprintf(out, "The memory of this counter cannot be decoded.\n");
+    return 0;
+  }
+  std::fprintf(out, "Started:        %s (traffic from %s)\n", LocalTime(study.startTime).c_str(),
+               LocalTime(study.firstDataTime).c_str());
+  std::fprintf(out, "Days:           %zu, %zu busy minutes\n", study.derived.chunks.size(),
+               study.derived.binnedData.size());
+  std::fprintf(out, "Hits kept:      A %d  B %d  C %d  D %d\n", study.totals[0], study.totals[1],
+               study.totals[2], study.totals[3]);
+  std::fprintf(out, "Vehicles:       %d (classified %zu)", study.totals[1005], vehicles);
+  for (int n = 1; n <= study.layout.LaneSlots(); ++n) {
+    std::fprintf(out, "%s lane %d: %d", n == 1 ? " -" : ",", n, study.totals[1006 + n - 1]);
+  }
+  std::fprintf(out, "\nDamage:         %d corrupted bytes, %d backward time steps\n",
+               counts.corruptedBytes, counts.backwardSteps);
+  return 0;
+}
+
+int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err) {
+  if (!LoadForDecoding(app, path, err)) return kDumpJsonUnreadable;
+  DeviceData& study = app.fileStudy;
+  JsonOut j(out);
+  j.Raw("{");
+  WriteIdentity(j, study);
+  WriteSettings(j, study);
+  WriteLayout(j, study.layout);
+  WriteScheme(j, study);
+  j.Key("vehicles");
+  j.Raw("[");
+  bool firstVehicle = true;
+  DefaultAnswerPrompt noPrompts;
+  DecodeCounts counts;
+  DecodeStudy(study, /*showWarnings=*/false, noPrompts, &counts,
+                                  [&](const DeviceData& s) { WriteVehicles(j, s, firstVehicle); });
+  j.Raw("],");
+  j.Key("startTime"), j.String(LocalTime(study.startTime)), j.Raw(",");
+  j.Key("firstDataTime"), j.String(LocalTime(study.firstDataTime)), j.Raw(",");
+  j.Key("corruptedBytes"), j.Number(counts.corruptedBytes), j.Raw(",");
+  j.Key("backwardSteps"), j.Number(counts.backwardSteps), j.Raw(",");
+  j.Key("totals");
+  j.Raw("[");
+  for (int i = 0; i < COUNTER_DATA::kSlotCount; ++i) {
+    if (i > 0) j.Raw(",");
+    j.Number(study.totals[i]);
+  }
+  j.Raw("],");
+  WriteBins(j, study);
+  j.Raw("}\n");
+  std::fflush(out);
+  return 0;
+}
+
+}  // namespace owb

@@ -1,0 +1,21 @@
+#pragma once
+// "--dump-json <study file>": loads a study, decodes and processes it without prompts and writes
+// everything it found as one JSON document, for scripts and tests.
+
+#include <cstdio>
+#include <string>
+
+namespace owb {
+
+class OWBBase;
+
+inline constexpr int kDumpJsonUnreadable = 10;
+
+// Writes the document to out; returns 0, or kDumpJsonUnreadable with the reason on err when the
+// file cannot be read.
+int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err);
+
+// "--summary <study file>": the same run, told in a few lines for a person. Same results.
+int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err);
+
+}  // namespace owb

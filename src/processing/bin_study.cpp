@@ -1,0 +1,197 @@
+#include "processing/bin_study.h"
+
+#include <cmath>
+#include <limits>
+
+#include "processing/bin_lookup.h"
+#include "processing/run_layout.h"
+
+namespace owb {
+namespace {
+
+// Highest class with a slot of its own in a bin and in the totals.
+constexpr int kMaxCountedClass = 64;
+
+std::int32_t WholeSpeed(double speed) {
+  if (!(speed > std::numeric_limits<std::int32_t>::min() &&
+        speed < std::numeric_limits<std::int32_t>::max())) {
+    return 0;  // NaN or out of range: fits no bin (no bin starts below 1)
+  }
+  return static_cast<std::int32_t>(speed);
+}
+
+// The window walk over one-minute (or L-minute) windows, creating bins only for windows that
+// receive an item.
+class WindowWalk {
+ public:
+  WindowWalk(const DeviceData& study, int binMinutes, BinList& bins)
+      : bins_(bins), length_(QVDateTime(static_cast<std::uint64_t>(binMinutes) * QVDateTime::kMinute)) {
+    rows_ = study.speedBins.numBins;
+    columns_ = study.studyScheme != nullptr ? study.studyScheme->classCount : 0;
+    const QVDateTime s0 = study.startTime;
+    if (bins_.empty()) {
+      bins_.Append(s0, rows_, columns_);
+      w0_ = s0;
+    } else {
+      w0_ = bins_.back().binStart;
+    }
+    // Windows stay on whole multiples of the bin length even after an unrounded first bin.
+    w1_ = w0_.FloorToMinutes(binMinutes) + length_;
+    while (w1_ <= s0) {
+      w0_ = w1_;
+      w1_ += length_;
+    }
+  }
+
+  // The bin that counts an item at time t (advancing the windows, appending a bin when needed).
+  std::size_t BinFor(QVDateTime t) {
+    if (t >= w1_) {
+      BINNED_DATA* current = &bins_.back();
+      while (t >= w1_) {
+        if (w0_ != current->binStart) current->emptyAfter += 1;
+        w0_ = w1_;
+        w1_ += length_;
+      }
+      if (w0_ != current->binStart) bins_.Append(w0_, rows_, columns_);
+    }
+    return bins_.size() - 1;
+  }
+
+ private:
+  BinList& bins_;
+  QVDateTime length_;
+  QVDateTime w0_;
+  QVDateTime w1_;
+  int rows_ = 0;
+  int columns_ = 0;
+};
+
+void CountGap(COUNTER_DATA& totals, BINNED_DATA& bin, int lane, int g, int numBins) {
+  if (g >= 1 && g <= numBins) {
+    bin[bin_slot::LaneGap(lane, g)] += 1;
+    totals[136 + g] += 1;
+    totals[648 + 64 * lane + g] += 1;
+  } else {
+    bin[bin_slot::LaneGap(lane, 0)] += 1;
+    totals[136] += 1;
+    totals[648 + 64 * lane] += 1;
+  }
+}
+
+void BinVehicles(const DeviceData& study, COUNTER_DATA& totals, const VehicleList& vehicles,
+                 WindowWalk& walk, BinList& bins) {
+  const GenericDeviceSettings& settings =
+      study.activeSettings != nullptr ? *study.activeSettings : study.settings;
+  const bool metric = settings.metric != 0;
+  const int speedBinCount = study.speedBins.numBins;
+  const int gapBinCount = study.gapBins.numBins;
+  const VEHICLE_DATA* earlier = nullptr;
+  for (const VEHICLE_DATA& v : vehicles) {
+    const std::size_t i = walk.BinFor(study.startTime.AddSeconds(v.firstHitA.seconds));
+    BINNED_DATA& bin = bins[i];
+    const int n = v.lane;
+    const int c = v.vehicleClass;
+    if (n < 1 || n > 4) {
+      earlier = &v;
+      continue;
+    }
+    bin[bin_slot::LaneVehicles(n)] += 1;
+    if (c >= 1 && c <= kMaxCountedClass) bin[bin_slot::LaneClass(n, c)] += 1;
+
+    const int s = SpeedBinIndex(study.speedBins, metric, WholeSpeed(v.speed));
+    if (s >= 1 && s <= speedBinCount) {
+      bin[bin_slot::LaneSpeed(n, s)] += 1;
+      if (s <= bins.matrixRows() && c >= 1 && c <= bins.matrixColumns()) {
+        bins.Matrix(i, n)[static_cast<std::size_t>((s - 1) * bins.matrixColumns() + (c - 1))] += 1;
+      }
+      totals[72 + s] += 1;
+      totals[392 + 64 * n + s] += 1;
+    } else {
+      bin[bin_slot::LaneSpeed(n, 0)] += 1;
+      totals[72] += 1;
+      totals[392 + 64 * n] += 1;
+    }
+
+    if (earlier != nullptr) {
+      const double gap = study.useHeadway != 0 ? Difference(v.firstHitA, earlier->firstHitA)
+                                               : Difference(v.firstHitA, earlier->lastHitA);
+      CountGap(totals, bin, n, GapBinIndex(study.gapBins, static_cast<float>(gap)), gapBinCount);
+    }
+    earlier = &v;
+
+    bin[bin_slot::LaneAxles(n)] += v.axleCount;
+    totals[982 + n] += v.axleCount;
+    totals[978] += v.axleCount;
+  }
+}
+
+// A-then-B hit pairs: a hit on a lane's A channel followed within half a second by a hit on its
+// B channel counts one pair for that lane.
+class HitPairCounter {
+ public:
+  explicit HitPairCounter(const RunLayout& layout) : layout_(layout) {}
+
+  // The lane (1..4) a pair was completed for, or 0.
+  int Add(const TIMESTAMP_DATA& hit) {
+    if (!remembered_ || remembered_->time.seconds + 0.5 < hit.time.seconds) {
+      remembered_ = &hit;
+      return 0;
+    }
+    const int rememberedChannel = remembered_->channel + 1;
+    for (int n = 1; n <= layout_.laneCount; ++n) {
+      const RunLane& lane = layout_.lane(n);
+      if (!lane.hasA || !lane.hasB || lane.channelA != rememberedChannel) continue;
+      if (hit.channel + 1 == lane.channelB) {
+        remembered_ = nullptr;
+        return n;
+      }
+      return 0;  // the lane waits for its B hit: the remembered hit stays
+    }
+    remembered_ = &hit;
+    return 0;
+  }
+
+ private:
+  const RunLayout& layout_;
+  const TIMESTAMP_DATA* remembered_ = nullptr;
+};
+
+void BinHits(const DeviceData& study, COUNTER_DATA& totals, const HitList& hits,
+             WindowWalk& walk, BinList& bins) {
+  const ProcessingSettings& processing =
+      study.activeProcessing != nullptr ? *study.activeProcessing : study.processing;
+  const LAYOUT_DATA& layoutData = study.activeLayout != nullptr ? *study.activeLayout : study.layout;
+  const RunLayout layout = ReadRunLayout(layoutData, processing);
+  const bool countPairs = processing.countHitPairs != 0;
+  HitPairCounter pairs(layout);
+  const int gapBinCount = study.gapBins.numBins;
+  for (std::size_t k = 0; k < hits.size(); ++k) {
+    const TIMESTAMP_DATA& hit = hits[k];
+    BINNED_DATA& bin = bins[walk.BinFor(study.startTime.AddSeconds(hit.time.seconds))];
+    if (hit.channel < 4) bin[bin_slot::Hits(hit.channel)] += 1;
+    if (countPairs) {
+      const int lane = pairs.Add(hit);
+      if (lane != 0) bin[bin_slot::LaneAxles(lane)] += 1;
+    }
+    if (k > 0) {
+      const double gap = Difference(hit.time, hits[k - 1].time);
+      CountGap(totals, bin, 1, GapBinIndex(study.gapBins, static_cast<float>(gap)), gapBinCount);
+    }
+  }
+}
+
+}  // namespace
+
+int BinStudy(const DeviceData& study, COUNTER_DATA& totals, const VehicleList& vehicles,
+             int binMinutes, BinList& bins, const HitList& hits) {
+  if (binMinutes <= 0) return -1;
+  WindowWalk walk(study, binMinutes, bins);
+  if (!vehicles.empty()) {
+    BinVehicles(study, totals, vehicles, walk, bins);
+  } else {
+    BinHits(study, totals, hits, walk, bins);
+  }
+  return 0;
+}
+
+}  // namespace owb

@@ -1,0 +1,221 @@
+#include "processing/decode_study.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "processing/run_layout.h"
+#include "processing/working_scheme.h"
+
+namespace owb {
+namespace {
+
+constexpr std::string_view kCorruptionTitle = "WARNING: Corrupted data encountered!";
+constexpr std::string_view kFlashBitLost =
+    "\r\n\r\nThis can occassionally happen when the flash memory loses a bit in it's stored data.";
+constexpr std::string_view kSupportAdvice =
+    "\r\n\r\nPlease save this study and send the data file to Orlenta technical support so the "
+    "data can be checked, then clear the unit before its next study.";
+
+void SetProcessingFlags(DeviceData& study) {
+  switch (study.identity.deviceKind) {
+    case 1:
+      study.removeDwells = 0;
+      study.highResolution = 0;
+      break;
+    case 2:
+    case 4:
+      study.removeDwells = 1;
+      study.highResolution = 0;
+      break;
+    default:
+      study.removeDwells = 1;
+      study.highResolution = 1;
+      break;
+  }
+}
+
+// -1: the storage kind has no decoder.
+int ChooseFormat(const DeviceData& study, ScanFormat& format) {
+  const std::int32_t storage = study.identity.storageKind;
+  const std::int32_t device = study.identity.deviceKind;
+  format = ScanFormat::kNone;
+  if (storage == 3) {
+    format = ScanFormat::kFourByteCarry;
+  } else if (storage == 4 || storage == 5) {
+    if (device >= 2 && device <= 5) format = ScanFormat::kNibble;
+    if (device == 8) format = ScanFormat::kEightByte;
+  } else {
+    return -1;
+  }
+  return 0;
+}
+
+void WarnAboutDamage(const DecodeCounts& counts, UserPrompt& prompt) {
+  std::string text;
+  if (counts.corruptedBytes > 0) {
+    const double percent = counts.bytesScanned > 0 ? 100.0 * counts.corruptedBytes /
+                                                         static_cast<double>(counts.bytesScanned)
+                                                   : 0.0;
+    text = fmt::format("WARNING:  This data has {} bytes of corrupted data ({:.2f}% of total bytes)!",
+                       counts.corruptedBytes, percent);
+  } else if (counts.backwardSteps > 0) {
+    text = "WARNING:  The timestamps went backwards in time one (or more) times.";
+  } else {
+    return;
+  }
+  text += kFlashBitLost;
+  text += kSupportAdvice;
+  prompt.Ask(kCorruptionTitle, text, PromptKind::Warning, PromptButtons::Ok, PromptAnswer::Ok);
+}
+
+char ChannelLetter(int channel) {
+  return channel >= 1 && channel <= 4 ? static_cast<char>('A' + channel - 1) : '?';
+}
+
+std::int32_t KeptHits(const COUNTER_DATA& totals, int channel) {
+  return channel >= 1 && channel <= 4 ? totals[channel - 1] : 0;
+}
+
+void CheckShortLong(const DeviceData& study, const RunLayout& layout, UserPrompt& prompt) {
+  const LAYOUT_DATA& data = *study.activeLayout;
+  for (int n = 1; n <= layout.laneCount; ++n) {
+    const RunLane& lane = layout.lane(n);
+    if (data.lanes[n - 1].enabled == 0 || !lane.hasA || !lane.hasC) continue;
+    if (KeptHits(study.totals, lane.channelA) >= KeptHits(study.totals, lane.channelC)) continue;
+    const std::string text = fmt::format(
+        "The hose on channel {} has more hits than the hose on channel {}.\r\n\r\nPlease check "
+        "your hose setup to make sure it is correct.",
+        ChannelLetter(lane.channelC), ChannelLetter(lane.channelA));
+    prompt.Ask("Invalid short/long setup!", text, PromptKind::Warning, PromptButtons::Ok,
+               PromptAnswer::Ok);
+  }
+}
+
+std::int32_t BinHits(const BINNED_DATA& bin, int channel) {
+  return channel >= 1 && channel <= 4 ? bin[bin_slot::Hits(channel - 1)] : 0;
+}
+
+// Count-only lanes have no vehicles: their axle hits become vehicles with the axle factor of the
+// day, the fraction carried from interval to interval.
+void CountOnlyIntervals(DeviceData& study, const RunLayout& layout) {
+  const LAYOUT_DATA& data = *study.activeLayout;
+  const ProcessingSettings& processing = *study.activeProcessing;
+  std::array<float, 4> carry{};
+  COUNTER_DATA& totals = study.totals;
+  for (BINNED_DATA& bin : study.derived.binnedData) {
+    const float factor = processing.axleFactors[static_cast<std::size_t>(bin.binStart.DayOfWeek() - 1)];
+    for (int k = 1; k <= layout.laneCount; ++k) {
+      const RunLane& lane = layout.lane(k);
+      const LANE_DATA& laneData = data.lanes[k - 1];
+      if (laneData.enabled == 0 || !(!lane.hasB || laneData.spacingCm == 0)) continue;
+      std::int32_t axles = 0;
+      if (processing.countHitPairs != 0) {
+        axles = bin[bin_slot::LaneAxles(k)];
+      } else {
+        axles = std::max(BinHits(bin, lane.channelA), lane.hasB ? BinHits(bin, lane.channelB) : 0);
+        if (lane.hasC) {
+          axles -= std::max(BinHits(bin, lane.channelC), lane.hasD ? BinHits(bin, lane.channelD) : 0);
+        }
+      }
+      float& c = carry[static_cast<std::size_t>(k - 1)];
+      if (std::fabs(c) < 0.00001f) c = 0.0f;
+      const float u = factor <= 0.0f ? 0.0f : static_cast<float>(axles) / factor + c;
+      std::int32_t vehicles = 0;
+      if (u < 0.0f) {
+        c = u - std::trunc(u);
+        if (axles < 0 && c < 0.0f) c -= 0.000001f;
+        axles = 0;
+      } else {
+        vehicles = static_cast<std::int32_t>(u);
+        c = u - static_cast<float>(vehicles);
+        if (axles > 0 && c > 0.0f) c += 0.000001f;
+      }
+      bin[bin_slot::LaneAxles(k)] = axles;
+      bin[bin_slot::LaneVehicles(k)] = vehicles;
+    }
+    for (int k = 1; k <= layout.laneCount; ++k) {
+      totals[1006 + k - 1] += bin[bin_slot::LaneVehicles(k)];
+      totals[1005] += bin[bin_slot::LaneVehicles(k)];
+    }
+  }
+}
+
+// Hits of the lanes' A and B hoses that no vehicle used (slot 987).
+void CountUnusedHits(DeviceData& study, const RunLayout& layout) {
+  std::array<bool, 5> counted{};
+  std::int32_t kept = 0;
+  for (int n = 1; n <= layout.laneCount; ++n) {
+    const RunLane& lane = layout.lane(n);
+    if (!lane.hasB) continue;
+    for (const int channel : {lane.channelA, lane.channelB}) {
+      if (channel < 1 || channel > 4 || counted[static_cast<std::size_t>(channel)]) continue;
+      counted[static_cast<std::size_t>(channel)] = true;
+      kept += study.totals[channel - 1];
+    }
+  }
+  study.totals[987] = kept - study.totals[988];
+}
+
+}  // namespace
+
+QVDateTime FindFirstDataTime(const BinList& bins, int hoseCount, QVDateTime startTime) {
+  const int channels = std::clamp(hoseCount, 0, 4);
+  int run = 0;
+  QVDateTime runStart;
+  for (const BINNED_DATA& bin : bins) {
+    bool hasData = false;
+    for (int h = 0; h < channels; ++h) hasData = hasData || bin[bin_slot::Hits(h)] >= 4;
+    if (!hasData) {
+      run = 0;
+    } else {
+      if (run == 0) runStart = bin.binStart;
+      if (++run == 3) return runStart;
+    }
+    // Empty minutes after the bin hold no hits: they break a run.
+    if (bin.emptyAfter > 0) run = 0;
+  }
+  return startTime;
+}
+
+int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, DecodeCounts* countsOut,
+                const SegmentDone& segmentDone) {
+  SetProcessingFlags(study);
+  study.ResetActive();
+  PrepareStudyScheme(study);
+
+  study.derived.Clear();
+  study.totals.Clear();
+  study.unclassifiedCarry = 0;
+
+  study.startTime.SetFromPacked(study.status.studyStart);
+  const bool countOnly = study.activeLayout->IsCountOnly();
+
+  ScanFormat format = ScanFormat::kNone;
+  if (ChooseFormat(study, format) != 0) return -1;
+  DecodeCounts counts;
+  if (study.identity.storageKind != 3 && study.identity.deviceKind == 1) {
+    counts.bytesScanned = -1;
+  } else {
+    counts.bytesScanned = ScanDays(study, format, countOnly, counts, segmentDone);
+  }
+  if (countsOut != nullptr) *countsOut = counts;
+  if (showWarnings) WarnAboutDamage(counts, prompt);
+
+  const RunLayout layout = ReadRunLayout(*study.activeLayout, *study.activeProcessing);
+  if (countOnly) {
+    if (showWarnings) CheckShortLong(study, layout, prompt);
+    CountOnlyIntervals(study, layout);
+    study.firstDataTime =
+        FindFirstDataTime(study.derived.binnedData, study.activeLayout->hoseCount, study.startTime);
+  } else {
+    study.firstDataTime =
+        FindFirstDataTime(study.derived.binnedData, study.activeLayout->hoseCount, study.startTime);
+    CountUnusedHits(study, layout);
+  }
+  return 0;
+}
+
+}  // namespace owb
