@@ -61,6 +61,9 @@ int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
     if (!registry_) registry_ = std::make_unique<MemoryRegistryStore>();
   }
 
+  // 2. The serial ports of the machine, sorted.
+  commOptions.ports = EnumerateComPorts(environment_.serialDevices);
+
   // 3. The user's schemes folder, and the scheme list from it and the delivered folder.
   if (!folders_.schemes.empty()) CreateDirectories(folders_.schemes);
   schemeList.LoadSchemeList(folders_.schemes, folders_.defaultSchemes);

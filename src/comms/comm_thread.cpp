@@ -221,7 +221,11 @@ void TCommThread::ProcessCommands() {
     Finish(cmd::kWriteTables, result, "Write tables");
   } else if (block_.IsSet(cmd::kShowLive)) {
     int result = retried([&] { return p.StartLive(); });
-    // Live mode runs only when the unit started it; a locked unit's 121 goes to the caller.
+    // Newer units start live data without a word, so only a first reading shows whether the
+    // unit is locked; when the automatic login cannot open it the 121 goes to the caller, who
+    // asks for the password, instead of live mode pausing on a unit that refuses every read.
+    if (result == comm::kSuccess && retried([&] { return p.ReadLive(); }) == comm::kLocked) result = comm::kLocked;
+    // Live mode runs only when the unit started it.
     if (result == comm::kSuccess) block_.Raise(cmd::kLiveOn);
     Finish(cmd::kShowLive, result, "Show live");
   } else if (block_.IsSet(cmd::kCheckWorkingPassword)) {
@@ -241,19 +245,26 @@ void TCommThread::RunLive() {
   std::array<std::int16_t, 18> shown;
   shown.fill(static_cast<std::int16_t>(-1));  // every byte 0xFF: the first reading always differs
   if (events_ != nullptr) events_->LiveStarted();
-  bool failed = false;
+  enum class End { ByWindow, Lost, Locked } end = End::ByWindow;
   while (!Terminating() && block_.IsSet(cmd::kLiveOn)) {
-    bool read = false;
-    for (int attempt = 0; attempt < kLiveAttempts && !read; ++attempt) {
+    int result = comm::kNoReply;
+    for (int attempt = 0; attempt < kLiveAttempts && result != comm::kSuccess && result != comm::kLocked; ++attempt) {
       clock_->SleepMs(kPassMs);
       std::lock_guard<std::recursive_mutex> lock(unitMutex_);
       context_.protocol = protocols_.current();
-      read = context_.protocol != nullptr &&
-             WithLoginRetry(context_, [&] { return context_.protocol->ReadLive(); }) == comm::kSuccess;
+      if (context_.protocol == nullptr) break;
+      result = WithLoginRetry(context_, [&] { return context_.protocol->ReadLive(); });
     }
-    if (!read) {
+    if (result == comm::kLocked) {
+      // The unit locked itself and the automatic login cannot open it: it still answers, so
+      // live mode ends as if the window had closed it, and the next Show live hands the 121
+      // to the caller.
+      end = End::Locked;
+      break;
+    }
+    if (result != comm::kSuccess) {
       block_.Raise(cmd::kPause);
-      failed = true;
+      end = End::Lost;
       break;
     }
     std::lock_guard<std::recursive_mutex> lock(unitMutex_);
@@ -263,13 +274,14 @@ void TCommThread::RunLive() {
     }
   }
   if (events_ != nullptr) events_->LiveEnded();
-  if (failed || Terminating()) {
+  if (end == End::Lost || Terminating()) {
     block_.Clear(cmd::kLiveOn);
     connected_.store(false, std::memory_order_release);
     if (events_ != nullptr) events_->DeviceDisconnected(false);
-  } else {
-    needInfo_ = true;
+    return;
   }
+  if (end == End::Locked) block_.Clear(cmd::kLiveOn);
+  needInfo_ = true;
 }
 
 }  // namespace owb

@@ -2,147 +2,12 @@
 // downloads of both memory kinds at both speeds, aborts, page retries, locked units, the ID
 // write and the operator time-out.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <mutex>
-#include <thread>
-
-#include "app/owb_base.h"
-#include "comms/command_block.h"
-#include "comms/result_codes.h"
-#include "counter_simulator.h"
-#include "platform/memory_registry_store.h"
+#include "comm_thread_fixture.h"
 
 namespace owb::test {
 namespace {
 
 using sim::SimMemory;
-using sim::SimProtocol;
-using sim::SimulatorConfig;
-
-// Records what the thread reports; its calls arrive on the thread, the checks on the test.
-class Listener : public CommEvents {
- public:
-  void DeviceDisconnected(bool timedOut) override {
-    std::lock_guard lock(mutex);
-    (timedOut ? timedOutCount : disconnectCount)++;
-  }
-  void PortClosed(std::int32_t, const std::string&) override { portClosed = true; }
-  void StatusText(const std::string& text) override {
-    std::lock_guard lock(mutex);
-    statuses.push_back(text);
-  }
-  void DownloadFailed(const std::string& text) override {
-    std::lock_guard lock(mutex);
-    failures.push_back(text);
-  }
-  void DownloadProgressed(const DownloadProgress& p) override {
-    {
-      std::lock_guard lock(mutex);
-      progress.push_back(p);
-    }
-    if (onProgress) onProgress(p);
-  }
-  void LiveValuesChanged(const DeviceData&) override { liveChanges++; }
-
-  std::mutex mutex;
-  std::vector<std::string> statuses;
-  std::vector<std::string> failures;
-  std::vector<DownloadProgress> progress;
-  int timedOutCount = 0;
-  int disconnectCount = 0;
-  std::atomic<bool> portClosed{false};
-  std::atomic<int> liveChanges{0};
-  std::function<void(const DownloadProgress&)> onProgress;
-};
-
-// A serial port that takes no speed above the base speed, like many adapters.
-class BaseSpeedOnlyPort : public SerialPort {
- public:
-  explicit BaseSpeedOnlyPort(std::unique_ptr<SerialPort> inner) : inner_(std::move(inner)) {}
-  int SetLineSpeed(std::uint32_t bps) override { return bps > 115200 ? 3 : inner_->SetLineSpeed(bps); }
-  std::size_t Read(std::uint8_t* b, std::size_t n) override { return inner_->Read(b, n); }
-  std::size_t Write(const std::uint8_t* d, std::size_t n) override { return inner_->Write(d, n); }
-  void DiscardInput() override { inner_->DiscardInput(); }
-  void ClearLineErrors() override { inner_->ClearLineErrors(); }
-
- private:
-  std::unique_ptr<SerialPort> inner_;
-};
-
-SimulatorConfig Unit(SimMemory memory, std::size_t bytes) {
-  SimulatorConfig c;
-  c.modelCode = "KD2100";
-  c.versionText = "V2.16";
-  c.memory = memory;
-  c.pagesPerBlock = 4;  // small NAND blocks: a short image still spans several blocks
-  c.memoryImage = sim::GeneratePageData(bytes, 11);
-  c.siteId = "Elm Street";
-  return c;
-}
-
-class CommThreadTest : public ::testing::Test {
- protected:
-  void Start(SimulatorConfig config, bool baseSpeedOnly = false) {
-    simulator = std::make_unique<sim::CounterSimulator>(std::move(config));
-    std::string error;
-    ASSERT_TRUE(simulator->Start(&error)) << error;
-    OWBBase::Environment env;
-    env.env = [](std::string_view) { return std::optional<std::string>(); };
-    env.registry = std::make_unique<MemoryRegistryStore>();
-    app = std::make_unique<OWBBase>(std::move(env));
-    app->commListener = &listener;
-    app->commOptions.log = [this](std::string_view text) {
-      std::lock_guard lock(logMutex);
-      log.emplace_back(text);
-    };
-    app->commOptions.operatorTimeoutMs = operatorTimeoutMs;
-    if (baseSpeedOnly) {
-      app->commOptions.link.opener = [](const std::string& path, const SerialTimeouts& t) -> std::unique_ptr<SerialPort> {
-        auto port = OpenPosixSerialPort(path, t);
-        if (!port) return nullptr;
-        return std::make_unique<BaseSpeedOnlyPort>(std::move(port));
-      };
-    }
-    ASSERT_EQ(app->Connect(simulator->devicePath()), 0);
-  }
-
-  void TearDown() override {
-    if (app) app->Disconnect();
-    app.reset();
-    simulator.reset();
-  }
-
-  std::vector<std::uint8_t> SimulatorMemory() {
-    return simulator->WithUnit([](sim::SimulatedUnit& u) { return u.memory(); });
-  }
-  std::size_t Seen(std::uint8_t lead, std::uint8_t letter) {
-    std::size_t n = 0;
-    for (const sim::SeenFrame& f : simulator->Frames()) n += f.channel == "newer" && f.lead == lead && f.letter == letter;
-    return n;
-  }
-  bool Logged(const std::string& line) {
-    std::lock_guard lock(logMutex);
-    return std::find(log.begin(), log.end(), line) != log.end();
-  }
-  bool Failed(const std::string& text) {
-    std::lock_guard lock(listener.mutex);
-    return std::find(listener.failures.begin(), listener.failures.end(), text) != listener.failures.end();
-  }
-
-  std::uint64_t operatorTimeoutMs = 180000;
-  Listener listener;
-  std::unique_ptr<sim::CounterSimulator> simulator;
-  std::unique_ptr<OWBBase> app;
-  std::mutex logMutex;
-  std::vector<std::string> log;
-};
-
-constexpr std::uint8_t kUnitLead = 0x5D;
-constexpr std::uint8_t kDataLead = 0x40;
 
 struct DownloadCase {
   const char* name;
@@ -231,14 +96,6 @@ TEST_F(CommThreadTest, PageRetriesUpToFiveAttempts) {
     listener.onProgress = nullptr;
     TearDown();
   }
-}
-
-SimulatorConfig LockedUnit() {
-  SimulatorConfig c = Unit(SimMemory::Flash, 528 * 4 + 50);
-  c.passwordsEnabled = true;
-  c.workingPassword = "4711";
-  c.adminPassword = "9999";
-  return c;
 }
 
 TEST_F(CommThreadTest, LockedUnitDownloadsAfterTheAutomaticLogin) {

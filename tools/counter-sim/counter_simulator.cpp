@@ -124,6 +124,13 @@ void CounterSimulator::SetSlowReplyMs(int ms) {
   slowMs_ = ms;
 }
 
+void CounterSimulator::SetUnplugged(bool unplugged) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  unplugged_ = unplugged;
+  newerParser_.Reset();
+  commandParser_.Reset();
+}
+
 std::vector<SeenFrame> CounterSimulator::Frames() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return frames_;
@@ -158,7 +165,7 @@ void CounterSimulator::Serve() {
         newerParser_.Reset();
         commandParser_.Reset();
       }
-      if (unit_->liveStreaming() && now - lastLiveLine_ >= kLiveLineInterval) {
+      if (unit_->liveStreaming() && !unplugged_ && now - lastLiveLine_ >= kLiveLineInterval) {
         lastLiveLine_ = now;
         line = unit_->NextLiveLine();
       }
@@ -169,6 +176,7 @@ void CounterSimulator::Serve() {
 
 void CounterSimulator::ProcessByte(std::uint8_t byte) {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (unplugged_) return;
   // Any command ends the older units' live stream.
   if (unit_->liveStreaming()) unit_->StopLiveStream();
   const SimulatedUnit::Mode mode = unit_->mode();

@@ -64,6 +64,8 @@ class CounterSimulator {
   void InjectFault(Fault fault, int count = 1);
   void ClearFaults();
   void SetSlowReplyMs(int ms);
+  // A pulled cable: while unplugged the unit hears nothing and says nothing.
+  void SetUnplugged(bool unplugged);
 
   std::vector<SeenFrame> Frames() const;
   void ClearFrames();
@@ -103,6 +105,7 @@ class CounterSimulator {
   mutable std::mutex mutex_;
   std::deque<Fault> faults_;
   int slowMs_ = 400;
+  bool unplugged_ = false;
   std::vector<SeenFrame> frames_;
 
   int master_ = -1;

@@ -58,6 +58,8 @@ class SimulatedUnit {
   bool locked() const { return config_.passwordsEnabled && !loggedIn_; }
   void Lock() { loggedIn_ = false; }
   const Bytes& memory() const { return config_.memoryImage; }
+  const std::array<std::array<std::uint8_t, 32>, 16>& patternTable() const { return patternTable_; }
+  const std::array<std::array<std::uint8_t, 11>, 40>& vehicleTable() const { return vehicleTable_; }
   const std::map<std::uint32_t, Bytes>& bootBlocks() const { return bootBlocks_; }
   int bootLoaderStarts() const { return bootLoaderStarts_; }
   std::uint32_t lineSpeed() const { return lineSpeed_; }
