@@ -5,6 +5,8 @@
 
 #include "app/owb_base.h"
 #include "core/code_page.h"
+#include "platform/user_prompt.h"
+#include "processing/decode_study.h"
 #include "study/layout_presets.h"
 #include "study/study_file.h"
 
@@ -16,6 +18,40 @@ namespace {
 void Report(OWBBase& app, std::FILE* err, const std::string& text) {
   if (err != nullptr) std::fprintf(err, "orlenta-workbench: %s\n", text.c_str());
   app.AppendLog("Batch: " + text);
+}
+
+// Nobody watches an unattended run: each warning is answered with its default and written to
+// the log instead of being shown.
+class LoggedPrompt : public UserPrompt {
+ public:
+  explicit LoggedPrompt(OWBBase& app) : app_(app) {}
+  PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind, PromptButtons,
+                   PromptAnswer defaultAnswer) override {
+    std::string line = "Batch: " + std::string(title) + " ";
+    for (char c : text) {
+      if (c == '\r') continue;
+      line.push_back(c == '\n' ? ' ' : c);
+    }
+    app_.AppendLog(line);
+    return defaultAnswer;
+  }
+
+ private:
+  OWBBase& app_;
+};
+
+// Turns the study's memory into axles, vehicles and bins. A memory this program has no decoder
+// for is kept as it is; it is saved all the same.
+void DecodeAndProcess(OWBBase& app, DeviceData& study) {
+  study.useHeadway = app.preferences.useHeadway;
+  LoggedPrompt prompt(app);
+  if (DecodeStudy(study, /*showWarnings=*/true, prompt) != 0) {
+    app.AppendLog("Batch: the memory of this counter cannot be decoded; it is kept undecoded.");
+    return;
+  }
+  constexpr int kVehiclesAllLanes = 1005;  // totals slot
+  app.AppendLog("Batch: processed " + std::to_string(study.derived.chunks.size()) + " days, " +
+                std::to_string(study.totals[kVehiclesAllLanes]) + " vehicles.");
 }
 
 // The help message on a terminal: the same lines, with the terminal's line ends.
@@ -71,6 +107,7 @@ void PrepareDownloadedStudy(OWBBase& app, const CommandLineParameters& p, Device
   study.layout.SetAllSpacings(true, app.preferences.hoseSpacingCm);
   ApplyStudyOptions(p, study, app.preferences.dwellCalcSpacingCm);
   study.modified = 1;
+  DecodeAndProcess(app, study);
 }
 
 int OpenStudy(OWBBase& app, const CommandLineParameters& p, std::FILE* err) {
@@ -87,6 +124,7 @@ int OpenStudy(OWBBase& app, const CommandLineParameters& p, std::FILE* err) {
   app.currentStudy = &study;
   if (!p.schemeOption.empty()) AttachNamedScheme(app, p.schemeOption, study);
   ApplyStudyOptions(p, study, app.preferences.dwellCalcSpacingCm);
+  DecodeAndProcess(app, study);
   return kBatchOk;
 }
 
@@ -98,6 +136,7 @@ int SaveStudyFile(OWBBase& app, const CommandLineParameters& p, std::FILE* err) 
     Report(app, err, "could not save " + p.saveFile + " (result " + std::to_string(result) + ")");
     return kBatchCannotSave;
   }
+  app.AppendLog("Batch: saved " + p.saveFile);
   return kBatchOk;
 }
 

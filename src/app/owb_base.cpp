@@ -61,6 +61,9 @@ int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
     if (!registry_) registry_ = std::make_unique<MemoryRegistryStore>();
   }
 
+  // 2. The serial ports of the machine, sorted.
+  commOptions.ports = EnumerateComPorts(environment_.serialDevices);
+
   // 3. The user's schemes folder, and the scheme list from it and the delivered folder.
   if (!folders_.schemes.empty()) CreateDirectories(folders_.schemes);
   schemeList.LoadSchemeList(folders_.schemes, folders_.defaultSchemes);
@@ -77,10 +80,11 @@ int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
   // 7. Data and export folders.
   SetUpDataFolders();
 
-  // 8. New studies bin with the preferred bins.
+  // 8. New studies bin with the preferred bins and gap measure.
   for (DeviceData* study : {&fileStudy, &downloadStudy}) {
     study->speedBins = preferences.speedBins;
     study->gapBins = preferences.gapBins;
+    study->useHeadway = preferences.useHeadway;
   }
 
   // 10. The command line, with the stored export and report settings as the defaults.

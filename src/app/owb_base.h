@@ -32,6 +32,7 @@ class OWBBase {
     const WallClock* clock = nullptr;       // null: the system clock
     std::unique_ptr<RegistryStore> registry;  // null: the SQLite store of the chosen key
     std::unique_ptr<SecretKeySource> secretKeys = nullptr;  // null: the key file beside the store
+    SerialDeviceRoots serialDevices{};      // where the serial ports are listed from
   };
 
   OWBBase();
@@ -67,8 +68,11 @@ class OWBBase {
   // Stops the thread and closes the link; 0, or 1 when nothing was connected.
   int Disconnect();
   bool IsConnected() const { return commThread_ != nullptr && !commThread_->finished(); }
-  // Waits until the thread has lowered the entry; false when the thread ended first.
+  // Waits until the thread has lowered the entry; false when the thread ended first, or when the
+  // unit stayed away longer than lostUnitLimitMs (the command is then withdrawn).
   bool WaitForCommand(int entry);
+  // True while the thread runs and a unit answers on its port.
+  bool UnitConnected() const { return commThread_ != nullptr && commThread_->connected(); }
   // Raises a command entry, waits for it and returns its result (-1 without a connection).
   int RunUnitCommand(int entry);
   // Downloads the unit's memory into downloadStudy (its identity, status and memory).
@@ -83,7 +87,11 @@ class OWBBase {
   // Listener of the thread's notifications besides the application itself (window or batch).
   CommEvents* commListener = nullptr;
   // Ports, link and time-outs of the next connection (tests put a simulator's device here).
+  // Initialize lists the ports of the machine.
   TCommThread::Options commOptions;
+  // How long a command may wait for a unit that stopped answering; 0 waits as long as the
+  // thread runs (the window, whose user can disconnect). Unattended runs set a limit.
+  std::uint64_t lostUnitLimitMs = 0;
   CommandBlock commandBlock;
   CommandResult commandResult;
   // What the unit told about itself at the last ReadUnitInfo.

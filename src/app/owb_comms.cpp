@@ -107,8 +107,19 @@ int OWBBase::Disconnect() {
 }
 
 bool OWBBase::WaitForCommand(int entry) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastSeen = Clock::now();
   while (commandBlock.IsSet(entry)) {
     if (commThread_ == nullptr || commThread_->finished()) {
+      commandBlock.Clear(entry);
+      return false;
+    }
+    // The thread runs commands only while the unit answers; a unit that went away for good
+    // would keep an unattended run waiting forever.
+    if (commThread_->connected()) {
+      lastSeen = Clock::now();
+    } else if (lostUnitLimitMs != 0 &&
+               Clock::now() - lastSeen > std::chrono::milliseconds(lostUnitLimitMs)) {
       commandBlock.Clear(entry);
       return false;
     }

@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/batch_counter.h"
 #include "app/batch_run.h"
 #include "app/command_line.h"
 #include "app/command_line_text.h"
 #include "app/dump_json.h"
 #include "app/owb_base.h"
+#include "comms/batch_comm_events.h"
 
 namespace owb {
 namespace {
@@ -59,6 +61,18 @@ int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bo
   return result;
 }
 
+// The batch with the counter behind the communications thread. What the thread reports goes to
+// the log; a download draws its progress on standard error when that is a terminal.
+int RunCommandLineBatch(OWBBase& app) {
+  BatchCommEvents events([&app](std::string_view text) { app.AppendLog(text); }, stderr);
+  app.commListener = &events;
+  CommThreadCounter counter(app);
+  const int code = RunBatch(app, app.commandLineParameters, &counter, stdout, stderr);
+  app.Disconnect();
+  app.commListener = nullptr;
+  return code;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const char* programVersion, bool prerelease) {
@@ -82,8 +96,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
   app.Initialize(programVersion, prerelease, JoinCommandLine(argc, argv));
   app.AppendLog(std::string("Orlenta Workbench ") + programVersion + " started");
   if (app.commandLineParameters.batchMode) {
-    // Reaching a counter from the batch needs the communications thread.
-    int code = RunBatch(app, app.commandLineParameters, nullptr, stdout, stderr);
+    int code = RunCommandLineBatch(app);
     SetApplication(nullptr);
     return code;
   }

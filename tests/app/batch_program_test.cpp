@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,33 @@ TEST(BatchProgram, OpenAndSaveRoundTripsAStudy) {
   }
 }
 
+// The log the program wrote below its home folder.
+std::string LogOf(const test::TempDir& home) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+    if (entry.path().filename() == "owb.log") return test::ReadWholeFile(entry.path().string());
+  }
+  return {};
+}
+
+// Opening decodes and processes the study; what is saved is still the file as it was read, byte
+// for byte, apart from the stamp of the program that saved it (its version and the time).
+TEST(BatchProgram, ProcessingDoesNotChangeWhatIsSaved) {
+  test::TempDir home;
+  const std::string sample = OWB_SAMPLE_STUDY;
+  ProgramResult r = RunWorkbench({"/O", sample, "/S", home.File("copy.owb")}, home);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::regex processed("Batch: processed [1-9][0-9]* days, [1-9][0-9]* vehicles\\.");
+  EXPECT_TRUE(std::regex_search(LogOf(home), processed)) << LogOf(home);
+
+  std::string original = test::ReadWholeFile(sample);
+  std::string copy = test::ReadWholeFile(home.File("copy.owb"));
+  ASSERT_EQ(copy.size(), original.size());
+  constexpr std::size_t kStampStart = 21 + 4 + 4 + 50;  // magic, version, count, program name
+  constexpr std::size_t kStampSize = 4 * 4 + 8;          // version numbers, time saved
+  for (std::string* bytes : {&original, &copy}) bytes->replace(kStampStart, kStampSize, kStampSize, '\0');
+  EXPECT_TRUE(copy == original) << "the saved study differs from the one opened";
+}
+
 TEST(BatchProgram, StudyOptionsReachTheSavedStudy) {
   test::TempDir home;
   SaveSample(home.File("sample.owb"));
@@ -199,8 +227,8 @@ TEST(BatchProgram, ExitCodes) {
   EXPECT_EQ(RunWorkbench({"/O", home.File("sample.owb"), "/S", home.File("copy.txt")}, home)
                 .exitCode,
             20);
-  // Without a way to reach a counter, connecting fails.
-  EXPECT_EQ(RunWorkbench({"/C", "3", "/D"}, home).exitCode, 100);
+  // A port the list does not hold cannot be connected.
+  EXPECT_EQ(RunWorkbench({"/C", "250", "/D"}, home).exitCode, 100);
 }
 
 }  // namespace

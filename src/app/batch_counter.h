@@ -1,0 +1,44 @@
+#pragma once
+// The batch run's counter: the application's communications thread, driven one command at a
+// time, with limits on how long an unattended run waits for a unit that does not answer.
+
+#include <cstdint>
+#include <string>
+
+#include "app/batch_run.h"
+
+namespace owb {
+
+class OWBBase;
+
+class CommThreadCounter : public BatchCounter {
+ public:
+  struct Limits {
+    // From an open port to a unit that answers (the thread detects its protocol).
+    std::uint64_t connectMs = 15000;
+    // A command waits this long for a unit that stopped answering.
+    std::uint64_t lostUnitMs = 20000;
+  };
+
+  explicit CommThreadCounter(OWBBase& app) : CommThreadCounter(app, Limits{}) {}
+  CommThreadCounter(OWBBase& app, Limits limits);
+
+  bool Connect(std::int32_t port, const std::string& device) override;
+  bool ReadUnitInfo(DeviceData& unit) override;
+  bool WriteUnitId(const std::string& newId) override;
+  bool Download(DeviceData& unit) override;
+  bool ClearUnit() override;
+  bool Disconnect() override;
+
+  // The result code of the last command that failed (0 when none did).
+  int lastResult() const { return lastResult_; }
+
+ private:
+  bool Succeeded(int result);
+
+  OWBBase& app_;
+  Limits limits_;
+  int lastResult_ = 0;
+};
+
+}  // namespace owb

@@ -1,0 +1,379 @@
+// The command-line batch against a simulated counter: the real executable connects to the
+// simulator's pseudo-terminal, downloads, saves, writes the unit ID and clears, as a script would
+// run it; and the batch's counter in the test process for port numbers, scans and units that do
+// not answer.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/batch_counter.h"
+#include "app/owb_base.h"
+#include "counter_simulator.h"
+#include "platform/memory_registry_store.h"
+#include "schemes/scheme_list.h"
+#include "study/study_file.h"
+#include "support/temp_dir.h"
+
+namespace owb::test {
+namespace {
+
+using sim::SimMemory;
+using sim::SimProtocol;
+using sim::SimulatorConfig;
+
+constexpr auto kProgramTimeLimit = std::chrono::seconds(30);
+
+struct ProgramResult {
+  int exitCode = -1;
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+};
+
+// Reads what is there without waiting; false once the other side has gone.
+bool Drain(int fd, std::string& into) {
+  char buffer[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return (p.revents & (POLLHUP | POLLERR)) == 0;
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    into.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// Runs the program with the given words and its own home folder, and kills it when it runs
+// longer than the limit. With stderrTerminal its standard error is a pseudo-terminal.
+ProgramResult RunWorkbench(const std::vector<std::string>& words, const TempDir& home,
+                           bool stderrTerminal = false) {
+  std::string program = std::string(std::getenv("OWB_BINARY_DIR")) + "/bin/orlenta-workbench";
+  std::string outPath = home.File("stdout.txt");
+  std::string errPath = home.File("stderr.txt");
+  std::vector<std::string> copies = words;
+  std::vector<char*> argv{program.data()};
+  for (std::string& w : copies) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  int master = -1;
+  int slave = -1;
+  if (stderrTerminal && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = stderrTerminal ? slave : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("OWB_HOME", home.path().c_str(), 1);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  if (slave >= 0) close(slave);
+  ProgramResult result;
+  const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
+  int status = 0;
+  for (;;) {
+    // A terminal must be read while the program writes, or its buffer fills and stops it.
+    if (master >= 0) Drain(master, result.err);
+    pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      result.timedOut = true;
+      break;
+    }
+    usleep(2000);
+  }
+  if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  result.out = ReadWholeFile(outPath);
+  if (master >= 0) {
+    Drain(master, result.err);
+    close(master);
+  } else {
+    result.err = ReadWholeFile(errPath);
+  }
+  return result;
+}
+
+// The application log the program wrote below its home folder.
+std::string LogOf(const TempDir& home) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+    if (entry.path().filename() == "owb.log") return ReadWholeFile(entry.path().string());
+  }
+  return {};
+}
+
+std::vector<std::uint8_t> MemoryOfFile(const std::string& path) {
+  DeviceData study;
+  ClassificationSchemeList none;
+  if (LoadStudy(study, path, none) != kStudyFileOk) return {};
+  return study.rawMemory;
+}
+
+// A unit fit for unattended use that recorded a day of two-lane traffic.
+SimulatorConfig TrafficUnit(SimProtocol protocol, SimMemory memory = SimMemory::Flash) {
+  SimulatorConfig c;
+  std::string error = sim::LoadGeneratedTraffic("days = 1\nvolume = 300,200\n", c);
+  EXPECT_EQ(error, "");
+  c.modelCode = "KD2100";
+  c.versionText = "V2.31";
+  c.protocol = protocol;
+  c.memory = memory;
+  c.pagesPerBlock = 4;  // small NAND blocks: the memory spans several blocks
+  c.siteId = "ELM ST";
+  c.serialNumber = "K2100-0042";
+  return c;
+}
+
+class BatchCounterTest : public ::testing::Test {
+ protected:
+  void StartUnit(SimulatorConfig config) {
+    simulator = std::make_unique<sim::CounterSimulator>(std::move(config));
+    std::string error;
+    ASSERT_TRUE(simulator->Start(&error)) << error;
+  }
+  const std::string& Device() const { return simulator->devicePath(); }
+  std::vector<std::uint8_t> UnitMemory() {
+    return simulator->WithUnit([](sim::SimulatedUnit& u) { return u.memory(); });
+  }
+  std::string UnitSiteId() {
+    return simulator->WithUnit([](sim::SimulatedUnit& u) { return u.siteId(); });
+  }
+  ProgramResult Run(const std::vector<std::string>& words, bool stderrTerminal = false) {
+    ProgramResult r = RunWorkbench(words, home, stderrTerminal);
+    EXPECT_FALSE(r.timedOut) << "the program hung";
+    return r;
+  }
+
+  TempDir home;
+  std::unique_ptr<sim::CounterSimulator> simulator;
+};
+
+struct DownloadCase {
+  const char* name;
+  SimProtocol protocol;
+  SimMemory memory;
+};
+
+void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchDownloadTest : public BatchCounterTest, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(BatchDownloadTest, SavesTheUnitsMemoryAndProcessesIt) {
+  StartUnit(TrafficUnit(GetParam().protocol, GetParam().memory));
+  const std::vector<std::uint8_t> memory = UnitMemory();
+  ASSERT_GT(memory.size(), 1000u);
+
+  ProgramResult r = Run({"/C", Device(), "/D", "/S", home.File("study.owb")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // no progress bar into a file
+
+  DeviceData study;
+  ClassificationSchemeList none;
+  ASSERT_EQ(LoadStudy(study, home.File("study.owb"), none), kStudyFileOk);
+  EXPECT_EQ(study.rawMemory, memory);
+  EXPECT_EQ(study.identity.serialNumber.str(), "K2100-0042");
+  EXPECT_EQ(study.identity.unitId.str(), "ELM ST");
+  // One lane over a pair of hoses on the unit's two channels.
+  EXPECT_EQ(study.layout.hoseCount, 2);
+  EXPECT_EQ(study.layout.laneCount, 1);
+
+  const std::string log = LogOf(home);
+  EXPECT_NE(log.find("Command: Download data successful."), std::string::npos) << log;
+  EXPECT_NE(log.find("Batch: processed "), std::string::npos) << log;
+  EXPECT_EQ(log.find("cannot be decoded"), std::string::npos) << log;
+  EXPECT_EQ(UnitMemory(), memory);  // nothing cleared without /CLEAR
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, BatchDownloadTest,
+                         ::testing::Values(DownloadCase{"NewerFlash", SimProtocol::Newer, SimMemory::Flash},
+                                           DownloadCase{"NewerNand", SimProtocol::Newer, SimMemory::Nand},
+                                           DownloadCase{"Older", SimProtocol::Older, SimMemory::Flash}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchCounterTest, DamageFoundWhileDecodingIsLoggedNotAsked) {
+  SimulatorConfig c = TrafficUnit(SimProtocol::Newer);
+  c.memoryImage = sim::GeneratePageData(20000, 5);  // bytes that are no hit records
+  StartUnit(c);
+  ProgramResult r = Run({"/C", Device(), "/D", "/S", home.File("study.owb")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(MemoryOfFile(home.File("study.owb")), UnitMemory());
+  EXPECT_NE(LogOf(home).find("Batch: WARNING: Corrupted data encountered!"), std::string::npos) << LogOf(home);
+}
+
+TEST_F(BatchCounterTest, WritesTheUnitId) {
+  StartUnit(TrafficUnit(SimProtocol::Newer));
+  ProgramResult r = Run({"/C", Device(), "/ID", "NEW1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(UnitSiteId(), "NEW1");
+  EXPECT_NE(LogOf(home).find("Command: Write ID successful."), std::string::npos);
+}
+
+TEST_F(BatchCounterTest, ClearsOnlyOnceTheDownloadIsSaved) {
+  StartUnit(TrafficUnit(SimProtocol::Newer));
+  const std::vector<std::uint8_t> memory = UnitMemory();
+
+  // The save fails: the unit keeps its data.
+  ProgramResult failed = Run({"/C", Device(), "/D", "/CLEAR", "/S", home.File("no/such/dir/study.owb")});
+  EXPECT_EQ(failed.exitCode, 20);
+  EXPECT_EQ(UnitMemory(), memory);
+  EXPECT_EQ(LogOf(home).find("Command: Reset unit"), std::string::npos);
+
+  ProgramResult saved = Run({"/C", Device(), "/D", "/CLEAR", "/S", home.File("study.owb")});
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_EQ(MemoryOfFile(home.File("study.owb")), memory);
+  EXPECT_TRUE(UnitMemory().empty());
+  const std::string log = LogOf(home);
+  const std::size_t save = log.find("Batch: saved ");
+  const std::size_t clear = log.find("Command: Reset unit successful.");
+  ASSERT_NE(save, std::string::npos);
+  ASSERT_NE(clear, std::string::npos);
+  EXPECT_LT(save, clear);
+}
+
+TEST_F(BatchCounterTest, ClearWithoutDownloadClearsAtOnce) {
+  StartUnit(TrafficUnit(SimProtocol::Older));
+  ProgramResult r = Run({"/C", Device(), "/CLEAR"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(UnitMemory().empty());
+}
+
+struct FirmwareCase {
+  const char* model;
+  const char* version;
+  int exitCode;
+};
+
+TEST_F(BatchCounterTest, UnitsWithOldFirmwareAreLeftAlone) {
+  const FirmwareCase cases[] = {
+      {"KD2100", "V2.20", 200},  // device kind 3 below V2.25
+      {"KD4100", "V2.24", 200},  // device kind 5
+      {"KD4100", "V2.25", 0},
+      {"KD2102", "V2.10", 0},  // other kinds have no minimum
+  };
+  for (const FirmwareCase& f : cases) {
+    SCOPED_TRACE(std::string(f.model) + " " + f.version);
+    SimulatorConfig c = TrafficUnit(SimProtocol::Newer);
+    c.modelCode = f.model;
+    c.versionText = f.version;
+    StartUnit(c);
+    const std::vector<std::uint8_t> memory = UnitMemory();
+    std::filesystem::remove(home.File("study.owb"));
+    ProgramResult r = Run({"/C", Device(), "/ID", "OTHER", "/D", "/S", home.File("study.owb"), "/CLEAR"});
+    EXPECT_EQ(r.exitCode, f.exitCode) << r.err;
+    if (f.exitCode == 200) {
+      EXPECT_EQ(UnitMemory(), memory);
+      EXPECT_EQ(UnitSiteId(), "ELM ST");
+      EXPECT_FALSE(std::filesystem::exists(home.File("study.owb")));
+    } else {
+      EXPECT_TRUE(UnitMemory().empty());
+      EXPECT_EQ(MemoryOfFile(home.File("study.owb")), memory);
+    }
+    simulator.reset();
+  }
+}
+
+TEST_F(BatchCounterTest, MissingPortsCannotBeConnected) {
+  for (const char* port : {"/dev/owb-no-such-port", "250"}) {
+    SCOPED_TRACE(port);
+    ProgramResult r = Run({"/C", port, "/D", "/S", home.File("study.owb")});
+    EXPECT_EQ(r.exitCode, 100);
+    EXPECT_NE(r.err.find("no counter could be connected"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(home.File("study.owb")));
+  }
+}
+
+TEST_F(BatchCounterTest, ProgressBarOnlyOnATerminal) {
+  StartUnit(TrafficUnit(SimProtocol::Newer));
+  ProgramResult r = Run({"/C", Device(), "/D", "/S", home.File("study.owb")}, /*stderrTerminal=*/true);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("\r[########################################] 100%"), std::string::npos) << r.err;
+}
+
+// The batch's counter inside the test process, where the port list and the waiting limits can be
+// chosen.
+class CounterInProcessTest : public BatchCounterTest {
+ protected:
+  // An application whose serial ports are listed from a folder of the test.
+  void StartApp(const std::string& commandLine) {
+    OWBBase::Environment env;
+    std::string homePath = home.path();
+    env.env = [homePath](std::string_view name) -> std::optional<std::string> {
+      if (name == "OWB_HOME") return homePath;
+      return std::nullopt;
+    };
+    env.registry = std::make_unique<MemoryRegistryStore>();
+    env.serialDevices.devDir = home.File("dev");
+    env.serialDevices.sysTtyDir = home.File("sys");
+    app = std::make_unique<OWBBase>(std::move(env));
+    app->Initialize("1.0.0.1", false, commandLine);
+  }
+  void ListPort(const std::string& name, const std::string& target) {
+    std::filesystem::create_directories(home.File("dev"));
+    std::filesystem::create_symlink(target, home.File("dev/" + name));
+  }
+  int RunBatchHere(CommThreadCounter& counter) {
+    return RunBatch(*app, app->commandLineParameters, &counter, stdout, stderr);
+  }
+
+  std::unique_ptr<OWBBase> app;
+};
+
+TEST_F(CounterInProcessTest, PortNumberOfTheListAndScan) {
+  StartUnit(TrafficUnit(SimProtocol::Newer));
+  ListPort("ttyUSB0", "/dev/owb-absent-adapter");
+  ListPort("ttyUSB1", Device());
+  for (const char* connect : {"/C 2", "/C"}) {
+    SCOPED_TRACE(connect);
+    std::filesystem::remove(home.File("study.owb"));
+    StartApp(std::string("orlenta-workbench ") + connect + " /D /S \"" + home.File("study.owb") + "\"");
+    ASSERT_EQ(app->commandLineParameters.comDevice, "");
+    CommThreadCounter counter(*app);
+    EXPECT_EQ(RunBatchHere(counter), 0);
+    EXPECT_EQ(MemoryOfFile(home.File("study.owb")), UnitMemory());
+    EXPECT_FALSE(app->IsConnected());
+  }
+}
+
+TEST_F(CounterInProcessTest, PortWithoutAnAnsweringUnit) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::string path = ttyname(slave);
+  StartApp("orlenta-workbench /C \"" + path + "\" /D");
+  CommThreadCounter counter(*app, {.connectMs = 300, .lostUnitMs = 300});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunBatchHere(counter), 100);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(app->IsConnected());
+  close(slave);
+  close(master);
+}
+
+TEST_F(CounterInProcessTest, UnitThatGoesAwayEndsTheWaitingCommand) {
+  StartUnit(TrafficUnit(SimProtocol::Newer));
+  StartApp("orlenta-workbench");
+  CommThreadCounter counter(*app, {.connectMs = 5000, .lostUnitMs = 300});
+  ASSERT_TRUE(counter.Connect(0, Device()));
+  simulator.reset();
+  DeviceData unit;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(counter.Download(unit));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(counter.Disconnect());
+}
+
+}  // namespace
+}  // namespace owb::test
