@@ -1,14 +1,18 @@
-// DecodeStudy over a generated month of four-lane traffic: hits per second and the peak memory
-// of the decoding run itself (the generator's own memory is dropped before it starts).
+// DecodeStudy over the generated benchmark month (four lanes, two hose pairs, a little over ten
+// million hits): day segmentation, the processing run of every day with the delivered FHWA
+// scheme, and binning. Reports hits per second and the peak memory the run itself adds (the
+// generator's own memory is dropped before it starts).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "processing/decode_study.h"
+#include "schemes/scheme_file.h"
 #include "traffic-gen/generator.h"
 #include "traffic-gen/study_builder.h"
 
@@ -37,22 +41,31 @@ struct Month {
   std::size_t hits = 0;
 };
 
-std::unique_ptr<Month> GenerateMonth() {
+trafficgen::Scenario BenchmarkScenario() {
+  std::ifstream in(OWB_BENCHMARK_SCENARIO);
+  std::ostringstream text;
+  text << in.rdbuf();
   trafficgen::Scenario scenario;
-  scenario.layout = "dual-multi";
-  scenario.lanes = 4;
-  scenario.days = 30;
-  scenario.dailyVolume = {19000.0};
+  trafficgen::ApplyScenarioText(scenario, text.str());
+  return scenario;
+}
+
+// classify: attach the delivered FHWA scheme, so every day is classified and binned by class;
+// without it the run pairs hits into axles and bins them only.
+std::unique_ptr<Month> GenerateMonth(bool classify) {
+  const trafficgen::Scenario scenario = BenchmarkScenario();
   auto month = std::make_unique<Month>();
   const LAYOUT_DATA layout = trafficgen::BuildLayout(scenario);
   trafficgen::GeneratedTraffic traffic = trafficgen::GenerateTraffic(scenario, layout, false);
-  trafficgen::FillStudy(month->study, scenario, layout, traffic, nullptr);
+  ClassificationScheme fhwa;
+  const bool haveScheme = classify && LoadScheme(fhwa, OWB_BENCH_SCHEME_FILE) == 0;
+  trafficgen::FillStudy(month->study, scenario, layout, traffic, haveScheme ? &fhwa : nullptr);
   month->hits = traffic.hitCount;
   return month;
 }
 
 void BM_DecodeStudyMonthFourLanes(benchmark::State& state) {
-  static std::unique_ptr<Month> month = GenerateMonth();
+  const std::unique_ptr<Month> month = GenerateMonth(state.range(0) != 0);
   DefaultAnswerPrompt prompt;
   long peak = 0;
   for (auto _ : state) {
@@ -70,8 +83,9 @@ void BM_DecodeStudyMonthFourLanes(benchmark::State& state) {
   state.counters["memory_bytes"] = static_cast<double>(month->study.rawMemory.size());
   state.counters["peak_growth_MB"] = static_cast<double>(peak) / 1048576.0;
   state.counters["bins"] = static_cast<double>(month->study.derived.binnedData.size());
+  state.counters["vehicles"] = static_cast<double>(month->study.totals[1005]);
 }
-BENCHMARK(BM_DecodeStudyMonthFourLanes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeStudyMonthFourLanes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace owb

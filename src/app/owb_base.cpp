@@ -80,10 +80,11 @@ int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
   // 7. Data and export folders.
   SetUpDataFolders();
 
-  // 8. New studies bin with the preferred bins.
+  // 8. New studies bin with the preferred bins and gap measure.
   for (DeviceData* study : {&fileStudy, &downloadStudy}) {
     study->speedBins = preferences.speedBins;
     study->gapBins = preferences.gapBins;
+    study->useHeadway = preferences.useHeadway;
   }
 
   // 10. The command line, with the stored export and report settings as the defaults.

@@ -91,8 +91,8 @@ int Session::Run() {
   }
   if (result != comm::kSuccess) return result;  // already reported
   SpeedBack();
-  c.message.clear();
   c.Notify([&](CommEvents& e) { e.DownloadComplete(*c.unit); });
+  Status("");
   return comm::kSuccess;
 }
 

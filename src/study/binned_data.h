@@ -66,6 +66,15 @@ class BinList {
     return bin;
   }
 
+  // Makes room for `count` bins of the given shape, so a study's bins are not copied as the
+  // list grows (an empty list only; the shape is the one the first Append will set).
+  void Reserve(std::size_t count, int rows, int columns) {
+    if (!bins_.empty()) return;
+    bins_.reserve(count);
+    matrices_.reserve(count * static_cast<std::size_t>(rows < 0 ? 0 : rows) *
+                      static_cast<std::size_t>(columns < 0 ? 0 : columns) * kLanes);
+  }
+
   // The matrix of lane n (1..4) of bin i, row-major [speed bin s - 1][class c - 1].
   std::span<std::int32_t> Matrix(std::size_t i, int n) {
     return std::span<std::int32_t>(matrices_).subspan(CellOffset(i, n), MatrixCells());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +14,7 @@
 #include "study/study_file.h"
 #include "support/temp_dir.h"
 #include "traffic-gen/generator.h"
+#include "traffic-gen/memory_encoder.h"
 #include "traffic-gen/study_builder.h"
 
 namespace owb {
@@ -130,6 +133,169 @@ TEST(DumpJson, AGeneratedCountOnlyStudyGivesTheTrueVolumes) {
   EXPECT_EQ(Occurrences(d.out, "\"identity\":"), 1u);
   EXPECT_NE(d.out.find("\"scheme\":{\"name\":\"FHWA\""), std::string::npos);  // the default
   EXPECT_NE(d.out.find("\"corruptedBytes\":0,\"backwardSteps\":0"), std::string::npos);
+}
+
+// One vehicle of the dump's "vehicles" list.
+struct DumpedVehicle {
+  double t = 0.0;
+  int lane = 0;
+  int vehicleClass = 0;
+  double speed = 0.0;
+  int axles = 0;
+};
+
+// The number after "key": at or after `at`.
+double NumberAfter(const std::string& json, const std::string& key, std::size_t at) {
+  at = json.find("\"" + key + "\":", at);
+  if (at == std::string::npos) return -1.0;
+  return std::strtod(json.c_str() + at + key.size() + 3, nullptr);
+}
+
+std::vector<DumpedVehicle> DumpedVehicles(const std::string& json) {
+  std::vector<DumpedVehicle> list;
+  const std::size_t start = json.find("\"vehicles\":[");
+  if (start == std::string::npos) return list;
+  for (std::size_t at = json.find("{\"t\":", start); at != std::string::npos;
+       at = json.find("{\"t\":", at + 1)) {
+    DumpedVehicle v;
+    v.t = NumberAfter(json, "t", at);
+    v.lane = static_cast<int>(NumberAfter(json, "lane", at));
+    v.vehicleClass = static_cast<int>(NumberAfter(json, "class", at));
+    v.speed = NumberAfter(json, "speed", at);
+    v.axles = static_cast<int>(NumberAfter(json, "axles", at));
+    list.push_back(v);
+  }
+  return list;
+}
+
+// Traffic of a scenario with only the vehicles at least `clearSeconds` behind the vehicle kept
+// before them on their lane: free-flowing traffic.
+trafficgen::GeneratedTraffic SpacedTraffic(const trafficgen::Scenario& scenario, const LAYOUT_DATA& layout,
+                                           double clearSeconds) {
+  trafficgen::GeneratedTraffic out;
+  out.road = trafficgen::PlaceHoses(layout);
+  std::vector<double> lastOfLane(5, -1e9);
+  for (const trafficgen::Vehicle& v : trafficgen::GenerateVehicles(scenario, out.road)) {
+    if (v.seconds - lastOfLane[v.lane] >= clearSeconds) {
+      out.vehicles.push_back(v);
+      lastOfLane[v.lane] = v.seconds;
+    }
+  }
+  trafficgen::MemoryEncoder encoder(scenario.format, trafficgen::EncodeOptionsOf(scenario));
+  out.faults = trafficgen::GenerateHits(scenario, out.road, out.vehicles,
+                                        [&](std::span<const trafficgen::Hit> batch) {
+                                          encoder.Add(batch);
+                                          out.hitCount += batch.size();
+                                        });
+  out.memory = encoder.Finish();
+  return out;
+}
+
+// How the dumped vehicles of a generated study compare with its truth.
+struct Agreement {
+  std::vector<long> trueVolume = std::vector<long>(5, 0);    // per lane 1..4
+  std::vector<long> foundVolume = std::vector<long>(5, 0);
+  long matched = 0;     // true vehicles with a dumped vehicle on their lane within 50 ms
+  long sameClass = 0;
+  long sameAxles = 0;
+  double worstSpeed = 0.0;  // km/h
+};
+
+Agreement Compare(const std::vector<trafficgen::Vehicle>& truth, const std::vector<DumpedVehicle>& found) {
+  Agreement a;
+  for (const DumpedVehicle& f : found) a.foundVolume[static_cast<std::size_t>(std::clamp(f.lane, 0, 4))] += 1;
+  for (const trafficgen::Vehicle& v : truth) {
+    a.trueVolume[v.lane] += 1;
+    // The dump lists vehicles in time order; find the first one not earlier than 50 ms before.
+    auto at = std::lower_bound(found.begin(), found.end(), v.seconds - 0.05,
+                               [](const DumpedVehicle& f, double t) { return f.t < t; });
+    for (; at != found.end() && at->t <= v.seconds + 0.05; ++at) {
+      if (at->lane != v.lane) continue;
+      a.matched += 1;
+      a.sameClass += at->vehicleClass == v.vehicleClass ? 1 : 0;
+      a.sameAxles += at->axles == v.axles ? 1 : 0;
+      a.worstSpeed = std::max(a.worstSpeed, std::fabs(at->speed - v.speedKmh));
+      break;
+    }
+  }
+  return a;
+}
+
+// A generated three-day classification study, a hose pair on each side of a median, through the whole program:
+// decoding by day, axle pairing, the delivered FHWA scheme (attached by the dump, the file has
+// none) and binning. With every vehicle five seconds behind the one ahead in its lane (clear of
+// the longest truck and of the pairing's rule against impossible closing speeds), the program
+// finds every vehicle on its lane, with its axles and class, and its speed within the rounding.
+TEST(DumpJson, AGeneratedClassifiedStudyGivesBackItsVehicles) {
+  App a;
+  trafficgen::Scenario scenario;
+  scenario.layout = "median-dual";
+  scenario.days = 3;
+  scenario.seed = 7;
+  scenario.dailyVolume = {1500.0};
+  scenario.missedRate = 0.0;
+  scenario.strayPerHour = 0.0;  // echoes stay: the dwell filter removes them
+  scenario.closeFollowing = 0.0;
+  ASSERT_EQ(trafficgen::CheckScenario(scenario), "");
+  const LAYOUT_DATA layout = trafficgen::BuildLayout(scenario);
+  const trafficgen::GeneratedTraffic traffic = SpacedTraffic(scenario, layout, 5.0);
+  DeviceData study;
+  trafficgen::FillStudy(study, scenario, layout, traffic, nullptr);
+  const std::string path = a.home.File("classified.owb");
+  ASSERT_EQ(SaveStudy(study, path, SaveStamp{}), 0);
+
+  const Dump d = RunDump(a.app, path);
+  ASSERT_EQ(d.result, 0) << d.err;
+  const std::vector<DumpedVehicle> found = DumpedVehicles(d.out);
+  const Agreement agreement = Compare(traffic.vehicles, found);
+  const long total = static_cast<long>(traffic.vehicles.size());
+  ASSERT_GT(total, 5000);
+  for (int lane = 1; lane <= 2; ++lane) {
+    EXPECT_EQ(agreement.foundVolume[static_cast<std::size_t>(lane)],
+              agreement.trueVolume[static_cast<std::size_t>(lane)]) << "lane " << lane;
+  }
+  EXPECT_EQ(agreement.matched, total);
+  EXPECT_EQ(agreement.sameAxles, total);
+  EXPECT_EQ(agreement.sameClass, total);
+  EXPECT_LT(agreement.worstSpeed, 1.0 + 1e-6);  // the run keeps whole km/h
+  const std::vector<long> totals = NumberList(d.out, "totals");
+  ASSERT_EQ(totals.size(), 1010u);
+  EXPECT_EQ(totals[1005], total);
+}
+
+// The same road with the field as it is: close followers (4 %), missed axles and stray pulses. Two
+// vehicles under a second apart form one cluster and a missed axle changes a vehicle's shape, so
+// the figures are bounds: this seed gives volumes 4.4 % and 3.8 % short and 93 % of the vehicles
+// with their class.
+TEST(DumpJson, AGeneratedStudyWithFieldEffectsStaysCloseToItsTruth) {
+  App a;
+  trafficgen::Scenario scenario;
+  scenario.layout = "median-dual";
+  scenario.days = 3;
+  scenario.seed = 11;
+  scenario.dailyVolume = {1500.0};
+  ASSERT_EQ(trafficgen::CheckScenario(scenario), "");
+  const LAYOUT_DATA layout = trafficgen::BuildLayout(scenario);
+  const trafficgen::GeneratedTraffic traffic = trafficgen::GenerateTraffic(scenario, layout, false);
+  DeviceData study;
+  trafficgen::FillStudy(study, scenario, layout, traffic, nullptr);
+  const std::string path = a.home.File("field.owb");
+  ASSERT_EQ(SaveStudy(study, path, SaveStamp{}), 0);
+
+  const Dump d = RunDump(a.app, path);
+  ASSERT_EQ(d.result, 0) << d.err;
+  const Agreement agreement = Compare(traffic.vehicles, DumpedVehicles(d.out));
+  const double total = static_cast<double>(traffic.vehicles.size());
+  for (int lane = 1; lane <= 2; ++lane) {
+    const auto n = static_cast<std::size_t>(lane);
+    EXPECT_GE(agreement.foundVolume[n], agreement.trueVolume[n] * 0.94) << "lane " << lane;
+    EXPECT_LE(agreement.foundVolume[n], agreement.trueVolume[n]) << "lane " << lane;
+  }
+  EXPECT_GT(agreement.sameClass, total * 0.90);
+  std::printf("field effects: true %ld/%ld, found %ld/%ld, matched %.2f %%, class %.2f %%, axles %.2f %%\n",
+              agreement.trueVolume[1], agreement.trueVolume[2], agreement.foundVolume[1],
+              agreement.foundVolume[2], 100.0 * agreement.matched / total,
+              100.0 * agreement.sameClass / total, 100.0 * agreement.sameAxles / total);
 }
 
 }  // namespace

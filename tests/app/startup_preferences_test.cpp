@@ -55,7 +55,7 @@ TEST(StartupPreferences, FirstStartFillsInStoresAndCreatesTheFolders) {
   EXPECT_FALSE(ProcessDateFormats().dayFirst);
 }
 
-TEST(StartupPreferences, StoredFoldersDateFormatsAndBinsAreUsed) {
+TEST(StartupPreferences, StoredFoldersDateFormatsBinsAndGapMeasureAreUsed) {
   test::TempDir home;
   MemoryRegistryStore seed;
   const std::string data = home.path() + "counts";
@@ -67,6 +67,7 @@ TEST(StartupPreferences, StoredFoldersDateFormatsAndBinsAreUsed) {
   const std::string gapKey = std::string(kKey) + "\\GapBins";
   seed.WriteInt(gapKey, "NumBins", 1);
   seed.WriteDouble(gapKey, "Bin1Max", 4.5);
+  seed.WriteInt(kKey, "UseHeadway", 1);
   Started s(home.path(), &seed);
 
   EXPECT_EQ(s.app->dataFolder(), data);
@@ -82,6 +83,7 @@ TEST(StartupPreferences, StoredFoldersDateFormatsAndBinsAreUsed) {
     EXPECT_EQ(study->speedBins.kph[1].max, 200.0f);
     EXPECT_EQ(study->gapBins.numBins, 1);
     EXPECT_EQ(study->gapBins.bins[0].max, 4.5f);
+    EXPECT_EQ(study->useHeadway, 1);  // gaps measured front axle to front axle
   }
   EXPECT_EQ(s.app->settingsStudy.speedBins.numBins, 0);
 }

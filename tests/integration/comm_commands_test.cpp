@@ -168,6 +168,41 @@ TEST_F(CommThreadTest, LockedUnitTablesLogInAutomaticallyOrHandTheLockToTheCalle
   }
 }
 
+// Reset, write ID and write dwells on a locked unit: the automatic login with the default
+// password opens it and the command is repeated; without a default password 121 comes back
+// and the unit keeps its settings.
+TEST_F(CommThreadTest, LockedUnitSettingsCommandsLogInAutomaticallyOrGive121) {
+  for (bool withDefault : {true, false}) {
+    SCOPED_TRACE(withDefault ? "default password set" : "no default password");
+    Start(LockedUnit());
+    if (withDefault) app->preferences.defaultUnitPassword = "4711";
+    ASSERT_EQ(app->ReadUnitInfo(), 0);
+    app->settingsStudy.identity.unitId.Set("Oak Avenue");
+    app->settingsStudy.status.unitDwell = 40;
+    const int expected = withDefault ? 0 : comm::kLocked;
+    for (int entry : {cmd::kResetUnit, cmd::kWriteId, cmd::kWriteDwells}) {
+      simulator->WithUnit([](sim::SimulatedUnit& u) {
+        u.Lock();
+        return 0;
+      });
+      EXPECT_EQ(Run(entry), expected) << "entry " << entry;
+    }
+    EXPECT_EQ(LogCount("Attempting auto-authentication... successful."), withDefault ? 3u : 0u);
+    const std::string result = withDefault ? "successful." : "failed.";
+    const std::vector<std::string> expectedLines = {"Command: Read device info successful.", "Command: Reset unit " + result,
+                                                    "Command: Write ID " + result, "Command: Write dwells " + result};
+    EXPECT_EQ(CommandLines(), expectedLines);
+    simulator->WithUnit([&](sim::SimulatedUnit& u) {
+      EXPECT_EQ(u.memory().empty(), withDefault);
+      EXPECT_EQ(u.siteId(), withDefault ? "Oak Avenue" : "Elm Street");
+      EXPECT_EQ(u.dwellRaw(), withDefault ? 256 - 2 * 40 : 0xC4);
+      return 0;
+    });
+    TearDown();
+    log.clear();
+  }
+}
+
 TEST_F(CommThreadTest, ResetUnitClearsTheMemoryAndSetsTheClock) {
   Start(Unit(SimMemory::Flash, 528 * 2));
   EXPECT_EQ(Run(cmd::kResetUnit), 0);

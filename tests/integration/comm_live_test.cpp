@@ -65,6 +65,27 @@ TEST_F(LiveTest, LiveModeRunsUntilTheWindowClosesIt) {
   EXPECT_EQ(listener.liveChanges, changes);
 }
 
+TEST_F(LiveTest, OlderUnitStreamsLiveLinesUntilTheWindowClosesIt) {
+  sim::SimulatorConfig unit = Unit(SimMemory::Flash, 100);
+  unit.modelCode = "QZ1";
+  unit.versionText = "V1.20";
+  unit.protocol = sim::SimProtocol::Older;
+  UseShortTimeouts();
+  Start(unit);
+  EXPECT_EQ(Run(cmd::kShowLive), 0);
+  ASSERT_TRUE(WaitFor([&] { return listener.liveChanges >= 2; }));
+  {
+    std::lock_guard lock(listener.mutex);
+    EXPECT_GE(listener.lastLive[0], 1);
+    EXPECT_EQ(listener.lastLive[1], 2 * listener.lastLive[0]);
+  }
+  app->commandBlock.Clear(cmd::kLiveOn);
+  // The next request ends the unit's stream; the unit answers commands again.
+  EXPECT_EQ(Run(cmd::kReadDeviceInfo), 0);
+  EXPECT_EQ(listener.liveEnds, 1);
+  EXPECT_EQ(listener.Disconnects(), 0);
+}
+
 TEST_F(LiveTest, DisconnectingEndsLiveMode) {
   Start(Unit(SimMemory::Flash, 100));
   ASSERT_EQ(Run(cmd::kShowLive), 0);

@@ -25,6 +25,7 @@ namespace owb::test {
 class Listener : public CommEvents {
  public:
   void DeviceConnected() override { connectedCount++; }
+  void DeviceInfoReady(const DeviceData&) override { infoReady++; }
   void DeviceDisconnected(bool timedOut) override {
     std::lock_guard lock(mutex);
     (timedOut ? timedOutCount : disconnectCount)++;
@@ -90,6 +91,7 @@ class Listener : public CommEvents {
   int timedOutCount = 0;
   int disconnectCount = 0;
   std::atomic<int> connectedCount{0};
+  std::atomic<int> infoReady{0};
   std::atomic<bool> portClosed{false};
   std::atomic<int> liveStarts{0};
   std::atomic<int> liveChanges{0};

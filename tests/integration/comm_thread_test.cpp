@@ -37,6 +37,7 @@ TEST_F(CommThreadTest, DownloadsTheWholeMemoryByteForByte) {
       std::lock_guard lock(listener.mutex);
       ASSERT_FALSE(listener.statuses.empty());
       EXPECT_EQ(listener.statuses.front() == "Download Baud rate: 115200", c.baseSpeedOnly);
+      EXPECT_EQ(listener.statuses.back(), "");  // the status text is cleared at the end
       listener.statuses.clear();
     }
     EXPECT_TRUE(Logged("Command: Download data successful."));
@@ -137,7 +138,11 @@ TEST_F(CommThreadTest, ClearUnitAndRefreshAnswer) {
   EXPECT_EQ(app->ClearUnit(), 0);
   EXPECT_TRUE(Logged("Command: Reset unit successful."));
   EXPECT_TRUE(SimulatorMemory().empty());
+  // Refresh reads the unit information again and shows it.
+  ASSERT_TRUE(WaitFor([&] { return listener.infoReady >= 2; }));  // on connecting and after the reset
+  const int shown = listener.infoReady;
   EXPECT_EQ(app->RunUnitCommand(cmd::kRefresh), 0);
+  EXPECT_TRUE(WaitFor([&] { return listener.infoReady > shown; }));
   EXPECT_EQ(app->RunUnitCommand(cmd::kUpdateFirmware), comm::kNotAvailable);
   EXPECT_TRUE(Logged("Command: Update firmware failed."));
 }
