@@ -107,6 +107,20 @@ TEST_F(CommThreadTest, LockedUnitDownloadsAfterTheAutomaticLogin) {
   EXPECT_TRUE(Logged("Attempting auto-authentication... successful."));
 }
 
+TEST_F(CommThreadTest, PageRefusedAsLockedLogsInAndIsReadAgainWithinTheSameAttempt) {
+  Start(LockedUnit());
+  app->preferences.defaultUnitPassword = "4711";
+  listener.onProgress = [this](const DownloadProgress& p) {
+    if (p.page == 2 && p.retry == 1) simulator->InjectFault(sim::Fault::Esc);
+  };
+  EXPECT_EQ(app->Download(), 0);
+  EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+  // Once before the download (the unit was locked) and once for the refused page.
+  EXPECT_EQ(LogCount("Attempting auto-authentication... successful."), 2u);
+  std::lock_guard lock(listener.mutex);
+  for (const DownloadProgress& p : listener.progress) EXPECT_EQ(p.retry, 1u) << "page " << p.page;
+}
+
 TEST_F(CommThreadTest, LockedUnitWithoutDefaultPasswordGives121WithoutPageRequests) {
   Start(LockedUnit());
   EXPECT_EQ(app->Download(), comm::kLocked);
