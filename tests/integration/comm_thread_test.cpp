@@ -45,6 +45,66 @@ TEST_F(CommThreadTest, DownloadsTheWholeMemoryByteForByte) {
   }
 }
 
+// A unit that fails a step of the download: the result code and text of that step, no image,
+// and unit and link back at the base speed so that the next command is understood.
+TEST_F(CommThreadTest, DownloadStepFailuresGiveTheirCodeAndText) {
+  struct FailureCase {
+    const char* name;
+    bool baseSpeedOnly;
+    std::uint8_t lead;
+    std::uint8_t letter;
+    int skip;
+    int count;
+    int result;
+    const char* text;  // null: the download succeeds
+  };
+  // Each read of the unit information identifies the unit first and tries every step 5 times;
+  // the partial buffer is tried 5 times.
+  const FailureCase cases[] = {
+      {"information at the base speed", true, kUnitLead, 'V', 0, 5, 10, "Error reading device info!"},
+      {"information at both speeds", false, kUnitLead, 'V', 0, 10, 9, "Error reading device info!"},
+      {"information only at the high speed", false, kUnitLead, 'V', 0, 5, 0, nullptr},
+      {"partial buffer", false, kDataLead, 'R', 0, 5, 20, "Error reading data buffer!"},
+      {"information after the partial buffer", false, kUnitLead, 'V', 1, 5, 11, "Error re-reading device info!"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(Unit(SimMemory::Flash, 528 * 4 + 50), c.baseSpeedOnly);
+    ASSERT_EQ(app->ReadUnitInfo(), 0);  // the information read on connecting is done
+    simulator->InjectFaultOn(c.lead, c.letter, sim::Fault::Nak, c.count, c.skip);
+    EXPECT_EQ(app->Download(), c.result);
+    if (c.text != nullptr) {
+      EXPECT_TRUE(Failed(c.text));
+      EXPECT_TRUE(app->downloadStudy.rawMemory.empty());
+      EXPECT_TRUE(Logged("Command: Download data failed."));
+    } else {
+      EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+      EXPECT_EQ(listener.statuses.front(), "Download Baud rate: 921600");
+      EXPECT_TRUE(listener.HasStatus("Download Baud rate: 115200"));
+    }
+    EXPECT_EQ(simulator->WithUnit([](sim::SimulatedUnit& u) { return u.lineSpeed(); }), 115200u);
+    EXPECT_EQ(app->ReadUnitInfo(), 0);
+    TearDown();
+    listener.statuses.clear();
+    listener.failures.clear();
+    log.clear();
+  }
+}
+
+TEST_F(CommThreadTest, FailedInformationReadIsReportedAndLogged) {
+  Start(Unit(SimMemory::Flash, 100));
+  ASSERT_EQ(app->ReadUnitInfo(), 0);
+  simulator->InjectFaultOn(kUnitLead, 'V', sim::Fault::Nak, 5);
+  EXPECT_EQ(Run(cmd::kReadDeviceInfo), 1);  // the identification step
+  EXPECT_TRUE(Logged("Command: Read device info failed."));
+  // Shown again after a refresh: the failure goes to the log and the window's error text.
+  simulator->InjectFaultOn(kUnitLead, 'V', sim::Fault::Nak, 5);
+  EXPECT_EQ(Run(cmd::kRefresh), 0);
+  ASSERT_TRUE(WaitFor([&] { return Logged("Error reading device info!"); }));
+  std::lock_guard lock(listener.mutex);
+  EXPECT_EQ(listener.errors, std::vector<std::string>{"Error reading device info!"});
+}
+
 TEST_F(CommThreadTest, EmptyUnitAndUnknownMemoryDownloadNothingAndSucceed) {
   for (SimMemory memory : {SimMemory::Flash, SimMemory::Unknown}) {
     Start(Unit(memory, memory == SimMemory::Flash ? 0 : 5000));
