@@ -21,6 +21,7 @@
 
 #include "app/batch_counter.h"
 #include "app/owb_base.h"
+#include "comms/command_block.h"
 #include "counter_simulator.h"
 #include "platform/memory_registry_store.h"
 #include "schemes/scheme_list.h"
@@ -368,10 +369,18 @@ TEST_F(CounterInProcessTest, UnitThatGoesAwayEndsTheWaitingCommand) {
   CommThreadCounter counter(*app, {.connectMs = 5000, .lostUnitMs = 300});
   ASSERT_TRUE(counter.Connect(0, Device()));
   simulator.reset();
+  // The thread notices when its pings go unanswered; the command then waits for the unit to
+  // come back, but no longer than the limit.
+  const auto gone = std::chrono::steady_clock::now();
+  while (app->UnitConnected() && std::chrono::steady_clock::now() - gone < std::chrono::seconds(10)) usleep(1000);
+  ASSERT_FALSE(app->UnitConnected());
   DeviceData unit;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(counter.Download(unit));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  EXPECT_FALSE(app->commandBlock.IsSet(cmd::kDownload));
   EXPECT_TRUE(counter.Disconnect());
 }
 
