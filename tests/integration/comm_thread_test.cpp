@@ -117,19 +117,45 @@ TEST_F(CommThreadTest, EmptyUnitAndUnknownMemoryDownloadNothingAndSucceed) {
 }
 
 TEST_F(CommThreadTest, AbortDuringPageReadsDropsTheImage) {
-  Start(Unit(SimMemory::Flash, 528 * 9 + 100));
-  listener.onProgress = [this](const DownloadProgress& p) {
-    if (p.page == 3) app->commandBlock.Raise(cmd::kAbort);
-  };
-  EXPECT_EQ(app->Download(), 200);
-  EXPECT_TRUE(Failed("Download aborted!"));
-  EXPECT_TRUE(app->downloadStudy.rawMemory.empty());
-  EXPECT_FALSE(app->commandBlock.IsSet(cmd::kAbort));
-  EXPECT_TRUE(Logged("Command: Download data failed."));
-  // The next download runs normally.
-  listener.onProgress = nullptr;
-  EXPECT_EQ(app->Download(), 0);
-  EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+  for (SimMemory memory : {SimMemory::Flash, SimMemory::Nand}) {
+    SCOPED_TRACE(memory == SimMemory::Flash ? "flash" : "nand");
+    Start(Unit(memory, memory == SimMemory::Flash ? 528 * 9 + 100 : 2048 * 9 + 300));
+    listener.onProgress = [this](const DownloadProgress& p) {
+      if (p.pagesDone == 5) app->commandBlock.Raise(cmd::kAbort);
+    };
+    EXPECT_EQ(app->Download(), 200);
+    EXPECT_TRUE(Failed("Download aborted!"));
+    EXPECT_TRUE(app->downloadStudy.rawMemory.empty());
+    EXPECT_FALSE(app->commandBlock.IsSet(cmd::kAbort));
+    EXPECT_TRUE(Logged("Command: Download data failed."));
+    // The page being read when the abort came is the last one asked for.
+    EXPECT_EQ(Seen(kDataLead, 'R'), 1u + 6u);  // the partial buffer, pages 0 to 5
+    // The next download runs normally.
+    listener.onProgress = nullptr;
+    EXPECT_EQ(app->Download(), 0);
+    EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+    TearDown();
+    listener.failures.clear();
+    log.clear();
+  }
+}
+
+// Geometry no counter has is refused before anything is allocated or a page asked for.
+TEST_F(CommThreadTest, ImpossibleGeometryIsRefusedBeforeAnyPageIsRead) {
+  sim::SimulatorConfig flash = Unit(SimMemory::Flash, 528 * 4 + 50);
+  flash.pageCount = 2;  // four pages written to a memory of two
+  sim::SimulatorConfig nand = Unit(SimMemory::Nand, 2048 * 9 + 300);
+  nand.blockCount = 1;  // a third block of a memory of one
+  for (sim::SimulatorConfig* unit : {&flash, &nand}) {
+    Start(*unit);
+    EXPECT_EQ(app->Download(), comm::kBadReply);
+    EXPECT_TRUE(Failed("Error!"));
+    EXPECT_TRUE(app->downloadStudy.rawMemory.empty());
+    EXPECT_EQ(Seen(kDataLead, 'R'), 1u);  // the partial buffer only
+    EXPECT_EQ(simulator->WithUnit([](sim::SimulatedUnit& u) { return u.lineSpeed(); }), 115200u);
+    TearDown();
+    listener.failures.clear();
+  }
 }
 
 TEST_F(CommThreadTest, PageRetriesUpToFiveAttempts) {
