@@ -1,6 +1,6 @@
-// The communications thread and the application's unit commands against a simulated counter:
-// downloads of both memory kinds at both speeds, aborts, page retries, locked units, the ID
-// write and the operator time-out.
+// Downloads through the communications thread and the application's unit operations against a
+// simulated counter: both memory kinds at both speeds, each failing step, aborts, page retries,
+// locked units, the ID write, refresh and the operator time-out.
 
 #include "comm_thread_fixture.h"
 
