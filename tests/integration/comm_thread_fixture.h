@@ -31,6 +31,10 @@ class Listener : public CommEvents {
     (timedOut ? timedOutCount : disconnectCount)++;
   }
   void PortClosed(std::int32_t, const std::string&) override { portClosed = true; }
+  void ErrorText(const std::string& text) override {
+    std::lock_guard lock(mutex);
+    errors.push_back(text);
+  }
   void StatusText(const std::string& text) override {
     std::lock_guard lock(mutex);
     statuses.push_back(text);
@@ -82,6 +86,7 @@ class Listener : public CommEvents {
   std::mutex mutex;
   std::vector<std::string> statuses;
   std::vector<std::string> failures;
+  std::vector<std::string> errors;
   std::vector<std::string> firmwareMessages;
   std::vector<DownloadProgress> progress;
   std::array<std::int16_t, 18> lastLive{};

@@ -1,6 +1,6 @@
-// The communications thread and the application's unit commands against a simulated counter:
-// downloads of both memory kinds at both speeds, aborts, page retries, locked units, the ID
-// write and the operator time-out.
+// Downloads through the communications thread and the application's unit operations against a
+// simulated counter: both memory kinds at both speeds, each failing step, aborts, page retries,
+// locked units, the ID write, refresh and the operator time-out.
 
 #include "comm_thread_fixture.h"
 
@@ -45,6 +45,66 @@ TEST_F(CommThreadTest, DownloadsTheWholeMemoryByteForByte) {
   }
 }
 
+// A unit that fails a step of the download: the result code and text of that step, no image,
+// and unit and link back at the base speed so that the next command is understood.
+TEST_F(CommThreadTest, DownloadStepFailuresGiveTheirCodeAndText) {
+  struct FailureCase {
+    const char* name;
+    bool baseSpeedOnly;
+    std::uint8_t lead;
+    std::uint8_t letter;
+    int skip;
+    int count;
+    int result;
+    const char* text;  // null: the download succeeds
+  };
+  // Each read of the unit information identifies the unit first and tries every step 5 times;
+  // the partial buffer is tried 5 times.
+  const FailureCase cases[] = {
+      {"information at the base speed", true, kUnitLead, 'V', 0, 5, 10, "Error reading device info!"},
+      {"information at both speeds", false, kUnitLead, 'V', 0, 10, 9, "Error reading device info!"},
+      {"information only at the high speed", false, kUnitLead, 'V', 0, 5, 0, nullptr},
+      {"partial buffer", false, kDataLead, 'R', 0, 5, 20, "Error reading data buffer!"},
+      {"information after the partial buffer", false, kUnitLead, 'V', 1, 5, 11, "Error re-reading device info!"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(Unit(SimMemory::Flash, 528 * 4 + 50), c.baseSpeedOnly);
+    ASSERT_EQ(app->ReadUnitInfo(), 0);  // the information read on connecting is done
+    simulator->InjectFaultOn(c.lead, c.letter, sim::Fault::Nak, c.count, c.skip);
+    EXPECT_EQ(app->Download(), c.result);
+    if (c.text != nullptr) {
+      EXPECT_TRUE(Failed(c.text));
+      EXPECT_TRUE(app->downloadStudy.rawMemory.empty());
+      EXPECT_TRUE(Logged("Command: Download data failed."));
+    } else {
+      EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+      EXPECT_EQ(listener.statuses.front(), "Download Baud rate: 921600");
+      EXPECT_TRUE(listener.HasStatus("Download Baud rate: 115200"));
+    }
+    EXPECT_EQ(simulator->WithUnit([](sim::SimulatedUnit& u) { return u.lineSpeed(); }), 115200u);
+    EXPECT_EQ(app->ReadUnitInfo(), 0);
+    TearDown();
+    listener.statuses.clear();
+    listener.failures.clear();
+    log.clear();
+  }
+}
+
+TEST_F(CommThreadTest, FailedInformationReadIsReportedAndLogged) {
+  Start(Unit(SimMemory::Flash, 100));
+  ASSERT_EQ(app->ReadUnitInfo(), 0);
+  simulator->InjectFaultOn(kUnitLead, 'V', sim::Fault::Nak, 5);
+  EXPECT_EQ(Run(cmd::kReadDeviceInfo), 1);  // the identification step
+  EXPECT_TRUE(Logged("Command: Read device info failed."));
+  // Shown again after a refresh: the failure goes to the log and the window's error text.
+  simulator->InjectFaultOn(kUnitLead, 'V', sim::Fault::Nak, 5);
+  EXPECT_EQ(Run(cmd::kRefresh), 0);
+  ASSERT_TRUE(WaitFor([&] { return Logged("Error reading device info!"); }));
+  std::lock_guard lock(listener.mutex);
+  EXPECT_EQ(listener.errors, std::vector<std::string>{"Error reading device info!"});
+}
+
 TEST_F(CommThreadTest, EmptyUnitAndUnknownMemoryDownloadNothingAndSucceed) {
   for (SimMemory memory : {SimMemory::Flash, SimMemory::Unknown}) {
     Start(Unit(memory, memory == SimMemory::Flash ? 0 : 5000));
@@ -57,19 +117,45 @@ TEST_F(CommThreadTest, EmptyUnitAndUnknownMemoryDownloadNothingAndSucceed) {
 }
 
 TEST_F(CommThreadTest, AbortDuringPageReadsDropsTheImage) {
-  Start(Unit(SimMemory::Flash, 528 * 9 + 100));
-  listener.onProgress = [this](const DownloadProgress& p) {
-    if (p.page == 3) app->commandBlock.Raise(cmd::kAbort);
-  };
-  EXPECT_EQ(app->Download(), 200);
-  EXPECT_TRUE(Failed("Download aborted!"));
-  EXPECT_TRUE(app->downloadStudy.rawMemory.empty());
-  EXPECT_FALSE(app->commandBlock.IsSet(cmd::kAbort));
-  EXPECT_TRUE(Logged("Command: Download data failed."));
-  // The next download runs normally.
-  listener.onProgress = nullptr;
-  EXPECT_EQ(app->Download(), 0);
-  EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+  for (SimMemory memory : {SimMemory::Flash, SimMemory::Nand}) {
+    SCOPED_TRACE(memory == SimMemory::Flash ? "flash" : "nand");
+    Start(Unit(memory, memory == SimMemory::Flash ? 528 * 9 + 100 : 2048 * 9 + 300));
+    listener.onProgress = [this](const DownloadProgress& p) {
+      if (p.pagesDone == 5) app->commandBlock.Raise(cmd::kAbort);
+    };
+    EXPECT_EQ(app->Download(), 200);
+    EXPECT_TRUE(Failed("Download aborted!"));
+    EXPECT_TRUE(app->downloadStudy.rawMemory.empty());
+    EXPECT_FALSE(app->commandBlock.IsSet(cmd::kAbort));
+    EXPECT_TRUE(Logged("Command: Download data failed."));
+    // The page being read when the abort came is the last one asked for.
+    EXPECT_EQ(Seen(kDataLead, 'R'), 1u + 6u);  // the partial buffer, pages 0 to 5
+    // The next download runs normally.
+    listener.onProgress = nullptr;
+    EXPECT_EQ(app->Download(), 0);
+    EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+    TearDown();
+    listener.failures.clear();
+    log.clear();
+  }
+}
+
+// Geometry no counter has is refused before anything is allocated or a page asked for.
+TEST_F(CommThreadTest, ImpossibleGeometryIsRefusedBeforeAnyPageIsRead) {
+  sim::SimulatorConfig flash = Unit(SimMemory::Flash, 528 * 4 + 50);
+  flash.pageCount = 2;  // four pages written to a memory of two
+  sim::SimulatorConfig nand = Unit(SimMemory::Nand, 2048 * 9 + 300);
+  nand.blockCount = 1;  // a third block of a memory of one
+  for (sim::SimulatorConfig* unit : {&flash, &nand}) {
+    Start(*unit);
+    EXPECT_EQ(app->Download(), comm::kBadReply);
+    EXPECT_TRUE(Failed("Error!"));
+    EXPECT_TRUE(app->downloadStudy.rawMemory.empty());
+    EXPECT_EQ(Seen(kDataLead, 'R'), 1u);  // the partial buffer only
+    EXPECT_EQ(simulator->WithUnit([](sim::SimulatedUnit& u) { return u.lineSpeed(); }), 115200u);
+    TearDown();
+    listener.failures.clear();
+  }
 }
 
 TEST_F(CommThreadTest, PageRetriesUpToFiveAttempts) {
@@ -105,6 +191,20 @@ TEST_F(CommThreadTest, LockedUnitDownloadsAfterTheAutomaticLogin) {
   EXPECT_EQ(app->Download(), 0);
   EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
   EXPECT_TRUE(Logged("Attempting auto-authentication... successful."));
+}
+
+TEST_F(CommThreadTest, PageRefusedAsLockedLogsInAndIsReadAgainWithinTheSameAttempt) {
+  Start(LockedUnit());
+  app->preferences.defaultUnitPassword = "4711";
+  listener.onProgress = [this](const DownloadProgress& p) {
+    if (p.page == 2 && p.retry == 1) simulator->InjectFault(sim::Fault::Esc);
+  };
+  EXPECT_EQ(app->Download(), 0);
+  EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+  // Once before the download (the unit was locked) and once for the refused page.
+  EXPECT_EQ(LogCount("Attempting auto-authentication... successful."), 2u);
+  std::lock_guard lock(listener.mutex);
+  for (const DownloadProgress& p : listener.progress) EXPECT_EQ(p.retry, 1u) << "page " << p.page;
 }
 
 TEST_F(CommThreadTest, LockedUnitWithoutDefaultPasswordGives121WithoutPageRequests) {

@@ -114,9 +114,32 @@ void CounterSimulator::InjectFault(Fault fault, int count) {
   for (int i = 0; i < count; ++i) faults_.push_back(fault);
 }
 
+void CounterSimulator::InjectFaultOn(std::uint8_t lead, std::uint8_t letter, Fault fault, int count, int skip) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (count > 0) targetedFaults_.push_back({lead, letter, fault, count, skip});
+}
+
 void CounterSimulator::ClearFaults() {
   std::lock_guard<std::mutex> lock(mutex_);
   faults_.clear();
+  targetedFaults_.clear();
+}
+
+std::optional<Fault> CounterSimulator::TakeFault(const SeenFrame& frame) {
+  for (auto it = targetedFaults_.begin(); it != targetedFaults_.end(); ++it) {
+    if (it->letter != frame.letter || (it->lead != 0 && it->lead != frame.lead)) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      return std::nullopt;
+    }
+    const Fault fault = it->fault;
+    if (--it->count == 0) targetedFaults_.erase(it);
+    return fault;
+  }
+  if (faults_.empty()) return std::nullopt;
+  const Fault fault = faults_.front();
+  faults_.pop_front();
+  return fault;
 }
 
 void CounterSimulator::SetSlowReplyMs(int ms) {
@@ -254,11 +277,10 @@ void CounterSimulator::Answer(SeenFrame frame, Bytes reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     frame.atMs = ElapsedMs();
     // Faults wait for a request that has an answer to spoil.
-    if (!reply.empty() && !faults_.empty()) {
-      const Fault fault = faults_.front();
-      faults_.pop_front();
-      frame.fault = FaultName(fault);
-      switch (fault) {
+    const std::optional<Fault> fault = reply.empty() ? std::nullopt : TakeFault(frame);
+    if (fault) {
+      frame.fault = FaultName(*fault);
+      switch (*fault) {
         case Fault::Silence: reply.clear(); break;
         case Fault::DropByte: reply.pop_back(); break;
         case Fault::ExtraByte: reply.insert(reply.end() - 1, 0x5A); break;

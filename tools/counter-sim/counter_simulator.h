@@ -62,6 +62,10 @@ class CounterSimulator {
 
   // Applies the fault to the next `count` replies, after the faults already queued.
   void InjectFault(Fault fault, int count = 1);
+  // Applies the fault to `count` replies to one request (its letter, and for the newer protocol
+  // its lead byte; lead 0 takes any), after letting `skip` of them pass unharmed. Requests of
+  // other letters are answered normally meanwhile.
+  void InjectFaultOn(std::uint8_t lead, std::uint8_t letter, Fault fault, int count = 1, int skip = 0);
   void ClearFaults();
   void SetSlowReplyMs(int ms);
   // A pulled cable: while unplugged the unit hears nothing and says nothing.
@@ -103,7 +107,18 @@ class CounterSimulator {
   const WallClock* clock_;
   std::unique_ptr<SimulatedUnit> unit_;
   mutable std::mutex mutex_;
+  struct TargetedFault {
+    std::uint8_t lead;
+    std::uint8_t letter;
+    Fault fault;
+    int count;
+    int skip;
+  };
+  // The fault for a reply to this request, if any is waiting for it.
+  std::optional<Fault> TakeFault(const SeenFrame& frame);
+
   std::deque<Fault> faults_;
+  std::vector<TargetedFault> targetedFaults_;
   int slowMs_ = 400;
   bool unplugged_ = false;
   std::vector<SeenFrame> frames_;
