@@ -30,15 +30,12 @@ class CommThreadCounter : public BatchCounter {
   bool ClearUnit() override;
   bool Disconnect() override;
 
-  // The result code of the last command that failed (0 when none did).
-  int lastResult() const { return lastResult_; }
-
  private:
-  bool Succeeded(int result);
+  // Logs the result code of a failed command for whoever reads the log later.
+  bool Succeeded(int result, const char* what);
 
   OWBBase& app_;
   Limits limits_;
-  int lastResult_ = 0;
 };
 
 }  // namespace owb

@@ -166,7 +166,9 @@ TEST(BatchProgram, ProcessingDoesNotChangeWhatIsSaved) {
   ASSERT_EQ(copy.size(), original.size());
   constexpr std::size_t kStampStart = 21 + 4 + 4 + 50;  // magic, version, count, program name
   constexpr std::size_t kStampSize = 4 * 4 + 8;          // version numbers, time saved
-  for (std::string* bytes : {&original, &copy}) bytes->replace(kStampStart, kStampSize, kStampSize, '\0');
+  for (std::string* bytes : {&original, &copy}) {
+    bytes->replace(kStampStart, kStampSize, kStampSize, '\0');
+  }
   EXPECT_TRUE(copy == original) << "the saved study differs from the one opened";
 }
 

@@ -49,7 +49,8 @@ bool Drain(int fd, std::string& into) {
   char buffer[4096];
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return (p.revents & (POLLHUP | POLLERR)) == 0;
+    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0)
+      return (p.revents & (POLLHUP | POLLERR)) == 0;
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) return false;
     into.append(buffer, static_cast<std::size_t>(n));
@@ -168,9 +169,12 @@ struct DownloadCase {
   SimMemory memory;
 };
 
-void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DownloadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
-class BatchDownloadTest : public BatchCounterTest, public ::testing::WithParamInterface<DownloadCase> {};
+class BatchDownloadTest : public BatchCounterTest,
+                          public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(BatchDownloadTest, SavesTheUnitsMemoryAndProcessesIt) {
   StartUnit(TrafficUnit(GetParam().protocol, GetParam().memory));
@@ -198,11 +202,12 @@ TEST_P(BatchDownloadTest, SavesTheUnitsMemoryAndProcessesIt) {
   EXPECT_EQ(UnitMemory(), memory);  // nothing cleared without /CLEAR
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, BatchDownloadTest,
-                         ::testing::Values(DownloadCase{"NewerFlash", SimProtocol::Newer, SimMemory::Flash},
-                                           DownloadCase{"NewerNand", SimProtocol::Newer, SimMemory::Nand},
-                                           DownloadCase{"Older", SimProtocol::Older, SimMemory::Flash}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Units, BatchDownloadTest,
+    ::testing::Values(DownloadCase{"NewerFlash", SimProtocol::Newer, SimMemory::Flash},
+                      DownloadCase{"NewerNand", SimProtocol::Newer, SimMemory::Nand},
+                      DownloadCase{"Older", SimProtocol::Older, SimMemory::Flash}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchCounterTest, DamageFoundWhileDecodingIsLoggedNotAsked) {
   SimulatorConfig c = TrafficUnit(SimProtocol::Newer);
@@ -211,7 +216,8 @@ TEST_F(BatchCounterTest, DamageFoundWhileDecodingIsLoggedNotAsked) {
   ProgramResult r = Run({"/C", Device(), "/D", "/S", home.File("study.owb")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(MemoryOfFile(home.File("study.owb")), UnitMemory());
-  EXPECT_NE(LogOf(home).find("Batch: WARNING: Corrupted data encountered!"), std::string::npos) << LogOf(home);
+  EXPECT_NE(LogOf(home).find("Batch: WARNING: Corrupted data encountered!"), std::string::npos)
+      << LogOf(home);
 }
 
 TEST_F(BatchCounterTest, WritesTheUnitId) {
@@ -227,7 +233,8 @@ TEST_F(BatchCounterTest, ClearsOnlyOnceTheDownloadIsSaved) {
   const std::vector<std::uint8_t> memory = UnitMemory();
 
   // The save fails: the unit keeps its data.
-  ProgramResult failed = Run({"/C", Device(), "/D", "/CLEAR", "/S", home.File("no/such/dir/study.owb")});
+  ProgramResult failed =
+      Run({"/C", Device(), "/D", "/CLEAR", "/S", home.File("no/such/dir/study.owb")});
   EXPECT_EQ(failed.exitCode, 20);
   EXPECT_EQ(UnitMemory(), memory);
   EXPECT_EQ(LogOf(home).find("Command: Reset unit"), std::string::npos);
@@ -272,7 +279,8 @@ TEST_F(BatchCounterTest, UnitsWithOldFirmwareAreLeftAlone) {
     StartUnit(c);
     const std::vector<std::uint8_t> memory = UnitMemory();
     std::filesystem::remove(home.File("study.owb"));
-    ProgramResult r = Run({"/C", Device(), "/ID", "OTHER", "/D", "/S", home.File("study.owb"), "/CLEAR"});
+    ProgramResult r =
+        Run({"/C", Device(), "/ID", "OTHER", "/D", "/S", home.File("study.owb"), "/CLEAR"});
     EXPECT_EQ(r.exitCode, f.exitCode) << r.err;
     if (f.exitCode == 200) {
       EXPECT_EQ(UnitMemory(), memory);
@@ -293,14 +301,18 @@ TEST_F(BatchCounterTest, MissingPortsCannotBeConnected) {
     EXPECT_EQ(r.exitCode, 100);
     EXPECT_NE(r.err.find("no counter could be connected"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(home.File("study.owb")));
+    EXPECT_NE(LogOf(home).find(std::string("Batch: the port ") + port + " could not be opened."),
+              std::string::npos);
   }
 }
 
 TEST_F(BatchCounterTest, ProgressBarOnlyOnATerminal) {
   StartUnit(TrafficUnit(SimProtocol::Newer));
-  ProgramResult r = Run({"/C", Device(), "/D", "/S", home.File("study.owb")}, /*stderrTerminal=*/true);
+  ProgramResult r =
+      Run({"/C", Device(), "/D", "/S", home.File("study.owb")}, /*stderrTerminal=*/true);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("\r[########################################] 100%"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\r[########################################] 100%"), std::string::npos)
+      << r.err;
 }
 
 // The batch's counter inside the test process, where the port list and the waiting limits can be
@@ -339,7 +351,8 @@ TEST_F(CounterInProcessTest, PortNumberOfTheListAndScan) {
   for (const char* connect : {"/C 2", "/C"}) {
     SCOPED_TRACE(connect);
     std::filesystem::remove(home.File("study.owb"));
-    StartApp(std::string("orlenta-workbench ") + connect + " /D /S \"" + home.File("study.owb") + "\"");
+    StartApp(std::string("orlenta-workbench ") + connect + " /D /S \"" + home.File("study.owb") +
+             "\"");
     ASSERT_EQ(app->commandLineParameters.comDevice, "");
     CommThreadCounter counter(*app);
     EXPECT_EQ(RunBatchHere(counter), 0);
@@ -359,6 +372,7 @@ TEST_F(CounterInProcessTest, PortWithoutAnAnsweringUnit) {
   EXPECT_EQ(RunBatchHere(counter), 100);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_FALSE(app->IsConnected());
+  EXPECT_NE(LogOf(home).find("Batch: no counter answered on the port."), std::string::npos);
   close(slave);
   close(master);
 }
@@ -372,7 +386,8 @@ TEST_F(CounterInProcessTest, UnitThatGoesAwayEndsTheWaitingCommand) {
   // The thread notices when its pings go unanswered; the command then waits for the unit to
   // come back, but no longer than the limit.
   const auto gone = std::chrono::steady_clock::now();
-  while (app->UnitConnected() && std::chrono::steady_clock::now() - gone < std::chrono::seconds(10)) usleep(1000);
+  while (app->UnitConnected() && std::chrono::steady_clock::now() - gone < std::chrono::seconds(10))
+    usleep(1000);
   ASSERT_FALSE(app->UnitConnected());
   DeviceData unit;
   const auto start = std::chrono::steady_clock::now();
