@@ -41,14 +41,7 @@ bool CommThreadCounter::Connect(std::int32_t port, const std::string& device) {
 
 bool CommThreadCounter::ReadUnitInfo(DeviceData& unit) {
   if (!Succeeded(app_.ReadUnitInfo(), "reading the unit information")) return false;
-  const DeviceData& info = app_.unitInfo;
-  unit.modelCode = info.modelCode;
-  unit.versionText = info.versionText;
-  unit.identity = info.identity;
-  unit.status = info.status;
-  unit.memoryVariant = info.memoryVariant;
-  unit.power = info.power;
-  unit.passwordsEnabled = info.passwordsEnabled;
+  unit.CopyUnitInformation(app_.unitInfo);
   return true;
 }
 

@@ -150,13 +150,7 @@ int OWBBase::ReadUnitInfo() {
   int result = RunUnitCommand(cmd::kReadDeviceInfo);
   if (result != 0 || commThread_ == nullptr) return result;
   commThread_->WithUnit([this](const DeviceData& unit) {
-    unitInfo.modelCode = unit.modelCode;
-    unitInfo.versionText = unit.versionText;
-    unitInfo.identity = unit.identity;
-    unitInfo.status = unit.status;
-    unitInfo.memoryVariant = unit.memoryVariant;
-    unitInfo.power = unit.power;
-    unitInfo.passwordsEnabled = unit.passwordsEnabled;
+    unitInfo.CopyUnitInformation(unit);
     // The settings to write start from what the unit holds.
     settingsStudy.identity.unitId = unit.identity.unitId;
     settingsStudy.status.unitDwell = unit.status.unitDwell;

@@ -242,6 +242,16 @@ void DeviceData::MoveIdentityFrom(DeviceData* other) {
   other->rawMemory.clear();
 }
 
+void DeviceData::CopyUnitInformation(const DeviceData& unit) {
+  modelCode = unit.modelCode;
+  versionText = unit.versionText;
+  identity = unit.identity;
+  status = unit.status;
+  memoryVariant = unit.memoryVariant;
+  power = unit.power;
+  passwordsEnabled = unit.passwordsEnabled;
+}
+
 int DeviceData::SetModel(const char* text) {
   modelCode.Clear();
   if (text == nullptr) {
