@@ -221,35 +221,49 @@ Agreement Compare(const std::vector<trafficgen::Vehicle>& truth, const std::vect
   return a;
 }
 
-// A generated three-day classification study, a hose pair on each side of a median, through the whole program:
+// A three-day classification study on a hose pair each side of a median, 1500 vehicles per lane
+// on weekdays with the generator's class mix.
+trafficgen::Scenario DividedRoad(std::uint64_t seed) {
+  trafficgen::Scenario scenario;
+  scenario.layout = "median-dual";
+  scenario.days = 3;
+  scenario.seed = seed;
+  scenario.dailyVolume = {1500.0};
+  return scenario;
+}
+
+// Saves the generated traffic as a study file and dumps it.
+Dump SaveAndDump(App& a, const trafficgen::Scenario& scenario, const LAYOUT_DATA& layout,
+                 const trafficgen::GeneratedTraffic& traffic, const std::string& name) {
+  DeviceData study;
+  trafficgen::FillStudy(study, scenario, layout, traffic, nullptr);
+  const std::string path = a.home.File(name);
+  if (SaveStudy(study, path, SaveStamp{}) != 0) return Dump{-1, "", "cannot save " + path};
+  return RunDump(a.app, path);
+}
+
+// A generated classification study through the whole program:
 // decoding by day, axle pairing, the delivered FHWA scheme (attached by the dump, the file has
 // none) and binning. With every vehicle five seconds behind the one ahead in its lane (clear of
 // the longest truck and of the pairing's rule against impossible closing speeds), the program
 // finds every vehicle on its lane, with its axles and class, and its speed within the rounding.
 TEST(DumpJson, AGeneratedClassifiedStudyGivesBackItsVehicles) {
   App a;
-  trafficgen::Scenario scenario;
-  scenario.layout = "median-dual";
-  scenario.days = 3;
-  scenario.seed = 7;
-  scenario.dailyVolume = {1500.0};
+  trafficgen::Scenario scenario = DividedRoad(7);
   scenario.missedRate = 0.0;
   scenario.strayPerHour = 0.0;  // echoes stay: the dwell filter removes them
   scenario.closeFollowing = 0.0;
   ASSERT_EQ(trafficgen::CheckScenario(scenario), "");
   const LAYOUT_DATA layout = trafficgen::BuildLayout(scenario);
   const trafficgen::GeneratedTraffic traffic = SpacedTraffic(scenario, layout, 5.0);
-  DeviceData study;
-  trafficgen::FillStudy(study, scenario, layout, traffic, nullptr);
-  const std::string path = a.home.File("classified.owb");
-  ASSERT_EQ(SaveStudy(study, path, SaveStamp{}), 0);
 
-  const Dump d = RunDump(a.app, path);
+  const Dump d = SaveAndDump(a, scenario, layout, traffic, "classified.owb");
   ASSERT_EQ(d.result, 0) << d.err;
   const std::vector<DumpedVehicle> found = DumpedVehicles(d.out);
   const Agreement agreement = Compare(traffic.vehicles, found);
   const long total = static_cast<long>(traffic.vehicles.size());
   ASSERT_GT(total, 5000);
+  std::printf("spaced traffic: %ld vehicles\n", total);
   for (int lane = 1; lane <= 2; ++lane) {
     EXPECT_EQ(agreement.foundVolume[static_cast<std::size_t>(lane)],
               agreement.trueVolume[static_cast<std::size_t>(lane)]) << "lane " << lane;
@@ -269,20 +283,12 @@ TEST(DumpJson, AGeneratedClassifiedStudyGivesBackItsVehicles) {
 // with their class.
 TEST(DumpJson, AGeneratedStudyWithFieldEffectsStaysCloseToItsTruth) {
   App a;
-  trafficgen::Scenario scenario;
-  scenario.layout = "median-dual";
-  scenario.days = 3;
-  scenario.seed = 11;
-  scenario.dailyVolume = {1500.0};
+  const trafficgen::Scenario scenario = DividedRoad(11);
   ASSERT_EQ(trafficgen::CheckScenario(scenario), "");
   const LAYOUT_DATA layout = trafficgen::BuildLayout(scenario);
   const trafficgen::GeneratedTraffic traffic = trafficgen::GenerateTraffic(scenario, layout, false);
-  DeviceData study;
-  trafficgen::FillStudy(study, scenario, layout, traffic, nullptr);
-  const std::string path = a.home.File("field.owb");
-  ASSERT_EQ(SaveStudy(study, path, SaveStamp{}), 0);
 
-  const Dump d = RunDump(a.app, path);
+  const Dump d = SaveAndDump(a, scenario, layout, traffic, "field.owb");
   ASSERT_EQ(d.result, 0) << d.err;
   const Agreement agreement = Compare(traffic.vehicles, DumpedVehicles(d.out));
   const double total = static_cast<double>(traffic.vehicles.size());
