@@ -164,9 +164,10 @@ void ParseExportOptions(const PreparedLine& line, CommandLineParameters& p) {
   }
   if (auto v = Required(line, "EF")) {
     std::size_t slash = v->find_last_of('/');
-    std::string folder = slash == std::string::npos ? std::string() : v->substr(0, slash);
-    if (slash == 0) folder = "/";
-    p.exportFolder = folder;
+    // A file name alone has no folder; a name right under the root keeps the root.
+    p.exportFolder = slash == std::string::npos ? std::string()
+                     : slash == 0               ? std::string(1, '/')
+                                                : v->substr(0, slash);
     std::string fileName = slash == std::string::npos ? *v : v->substr(slash + 1);
     p.exportFiles.push_back({fileName, p.exportRange.kind, p.exportRange.laneMask});
   }
@@ -203,7 +204,8 @@ void ParseStudyOptions(const PreparedLine& line, CommandLineParameters& p) {
     }
   }
   for (int lane = 0; lane < 4; ++lane) {
-    if (auto v = Required(line, "L" + std::to_string(lane + 1) + "NAME")) {
+    const char name[] = {'L', static_cast<char>('1' + lane), 'N', 'A', 'M', 'E', 0};
+    if (auto v = Required(line, name)) {
       p.laneNameGiven[lane] = true;
       p.laneName[lane] = *v;
     }

@@ -138,7 +138,9 @@ void OWBBase::ReportStartupErrors(const RegistryErrors& errors) {
 }
 
 int OWBBase::AppendLog(const std::string& path, std::string_view text) {
-  std::string line = "[" + LogTimeStamp(clock(), ProcessDateFormats().dayFirst) + "] ";
+  std::string line = "[";
+  line += LogTimeStamp(clock(), ProcessDateFormats().dayFirst);
+  line += "] ";
   line.append(text);
   line += "\r\n";
   return static_cast<int>(AppendToFile(path, line));

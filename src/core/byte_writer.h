@@ -40,8 +40,11 @@ class ByteWriter {
     U64(bits);
   }
   void Bytes(const void* data, std::size_t n) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    out_->insert(out_->end(), p, p + n);
+    if (n == 0) return;
+    // Grown then copied rather than a range insert, which GCC 12 misreads at -O3 as an overflow.
+    const std::size_t at = out_->size();
+    out_->resize(at + n);
+    std::memcpy(out_->data() + at, data, n);
   }
   void Bytes(std::span<const std::uint8_t> data) { Bytes(data.data(), data.size()); }
   void Zeros(std::size_t n) { out_->insert(out_->end(), n, 0); }

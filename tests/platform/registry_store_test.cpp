@@ -13,6 +13,13 @@
 namespace owb {
 namespace {
 
+// "V0", "V1", ...: numbered value names.
+std::string NumberedName(int i) {
+  std::string name = "V";
+  name += std::to_string(i);
+  return name;
+}
+
 // The same behaviour is asked of both stores.
 class RegistryStoreTest : public ::testing::TestWithParam<bool> {
  protected:
@@ -87,7 +94,7 @@ TEST_P(RegistryStoreTest, BatchLandsWhole) {
   RegistryStore& s = *store_;
   {
     RegistryBatch batch(s);
-    for (int i = 0; i < 100; ++i) s.WriteInt(kKey, "V" + std::to_string(i), i);
+    for (int i = 0; i < 100; ++i) s.WriteInt(kKey, NumberedName(i), i);
   }
   EXPECT_EQ(s.ValueNames(kKey).size(), 100u);
   EXPECT_EQ(s.ReadInt(kKey, "V99").value, 99);
@@ -127,7 +134,7 @@ TEST(SqliteRegistryStore, TwoProcessesWritingAtOnceLoseNothing) {
   {
     SqliteRegistryStore s(path);
     for (int i = 0; i < kWrites; ++i) {
-      allOk &= s.WriteInt(std::string(kKey) + "\\" + who, "V" + std::to_string(i), i);
+      allOk &= s.WriteInt(std::string(kKey) + "\\" + who, NumberedName(i), i);
       allOk &= s.WriteInt(kKey, "Shared", i);
     }
   }
