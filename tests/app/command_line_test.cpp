@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <tuple>
 
 #include "study/layout_presets.h"
 #include "support/temp_dir.h"
@@ -118,6 +120,16 @@ TEST(CommandLine, ExportAndReportOptionsStartFromTheStoredSettings) {
   EXPECT_EQ(p.exportFolder, "/out/site 4");
   ASSERT_EQ(p.exportFiles.size(), 1u);
   EXPECT_EQ(p.exportFiles[0], (CommandLineExportFile{"vol.csv", kKindVolume, 3u | kLaneTotal}));
+
+  // The folder is what stands before the last slash; a file right under the root keeps the root.
+  for (const auto& [given, folder, file] :
+       {std::tuple{"vol.csv", "", "vol.csv"}, std::tuple{"/vol.csv", "/", "vol.csv"},
+        std::tuple{"/a/b/vol.csv", "/a/b", "vol.csv"}}) {
+    const CommandLineParameters split = Parse(std::string("owb /O a.owb /EF \"") + given + "\"");
+    EXPECT_EQ(split.exportFolder, folder) << given;
+    ASSERT_EQ(split.exportFiles.size(), 1u) << given;
+    EXPECT_EQ(split.exportFiles[0].fileName, file) << given;
+  }
 
   CommandLineParameters unknown = Parse("owb /O a.owb /E everything /P weekly /ET xls /I x");
   EXPECT_TRUE(unknown.exportGiven);
