@@ -55,7 +55,7 @@ class ByteReader {
       std::memset(out, 0, n);
       return false;
     }
-    std::memcpy(out, data_ + pos_, n);
+    if (n != 0) std::memcpy(out, data_ + pos_, n);  // an empty reader may have no buffer
     pos_ += n;
     return true;
   }

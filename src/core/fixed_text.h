@@ -28,7 +28,9 @@ class FixedText {
   // Copies at most Capacity characters and clears the rest of the field.
   void Set(std::string_view text) {
     bytes_.fill(0);
-    std::memcpy(bytes_.data(), text.data(), std::min(text.size(), Capacity));
+    // An empty view may carry no pointer at all, which memcpy must not be given.
+    const std::size_t n = std::min(text.size(), Capacity);
+    if (n != 0) std::memcpy(bytes_.data(), text.data(), n);
   }
   FixedText& operator=(std::string_view text) {
     Set(text);

@@ -73,6 +73,21 @@ TEST(FixedText, TruncatesAndKeepsTheWholeField) {
   EXPECT_TRUE(f == std::string_view("hi"));
 }
 
+// Empty texts and readers without a buffer copy nothing (under the undefined-behaviour
+// sanitizer, handing memcpy their null pointer fails this test).
+TEST(FixedText, EmptyViewsWithoutAPointerClearTheField) {
+  FixedText<5> t("abc");
+  t.Set(std::string_view());
+  EXPECT_EQ(t.str(), "");
+  ByteReader empty(nullptr, 0);
+  std::uint8_t out[1] = {7};
+  EXPECT_TRUE(empty.Bytes(out, 0));
+  EXPECT_EQ(out[0], 7);
+  ByteWriter w;
+  w.Bytes(nullptr, 0);
+  EXPECT_TRUE(w.bytes().empty());
+}
+
 TEST(CodePage, ConvertsWindows1252ToUtf8AndBack) {
   const std::string cp = "Caf\xE9 \x80 \x96 \x81";
   std::string utf8 = Cp1252ToUtf8(cp);
