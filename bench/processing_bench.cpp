@@ -12,6 +12,7 @@
 #include "processing/processing_steps.h"
 #include "processing/traffic.h"
 #include "processing/working_scheme.h"
+#include "schemes/scheme_builders.h"
 #include "schemes/scheme_file.h"
 
 namespace owb {
@@ -170,14 +171,7 @@ ClassificationScheme AxleCountBenchScheme() {
   const auto rule = [&](std::uint32_t test, std::uint32_t index, std::uint32_t min,
                         std::uint32_t max, std::uint32_t result, std::uint32_t value,
                         RuleIndex parent) {
-    RULE_DATA r;
-    r.testType = test;
-    r.testIndex = index;
-    r.minValue = min;
-    r.maxValue = max;
-    r.resultType = result;
-    r.resultValue = value;
-    return scheme.AddRule(r, parent);
+    return scheme.AddRule(test::Rule(type, index, min, max, result, value), parent);
   };
   const RuleIndex two = rule(kTestNumAxles, 0, 2, 2, kResultContinueTesting, 0, kNoRule);
   rule(kTestAxleSpacing, 1, 0, 400, kResultClassify, 2, two);

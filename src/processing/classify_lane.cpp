@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "processing/cluster_measures.h"
 #include "processing/lane_classifier.h"
 #include "processing/lane_walk.h"
 #include "processing/processing_steps.h"
@@ -56,15 +57,7 @@ double LaneClassifier::TimeB(Link hit) const {
 }
 
 int LaneClassifier::Evaluate(Link c) const {
-  const CLUSTER_DATA& cluster = clusters_[c];
-  ClusterMeasures m;
-  m.axles = cluster.axles;
-  m.groups = cluster.groups;
-  m.length = cluster.length;
-  m.axleSpacings = clusters_.AxleSpacings(c);
-  m.groupSpacings = clusters_.GroupSpacings(c);
-  m.groupAxles = clusters_.GroupAxles(c);
-  m.spacingsFromFirst = clusters_.SpacingsFromFirst(c);
+  ClusterMeasures m = MeasuresOf(clusters_, c);
   return EvaluateRules(clusters_.maxima(), &scheme_, &m);
 }
 

@@ -7,6 +7,7 @@
 #include "processing/traffic.h"
 #include "processing/working_scheme.h"
 #include "schemes/rule_evaluation.h"
+#include "schemes/scheme_builders.h"
 
 namespace owb {
 namespace {
@@ -14,17 +15,7 @@ namespace {
 using test::StreamEncoding;
 using test::Traffic;
 
-RULE_DATA Rule(std::uint32_t test, std::uint32_t index, std::uint32_t min, std::uint32_t max,
-               std::uint32_t result, std::uint32_t value = 0) {
-  RULE_DATA r;
-  r.testType = test;
-  r.testIndex = index;
-  r.minValue = min;
-  r.maxValue = max;
-  r.resultType = result;
-  r.resultValue = value;
-  return r;
-}
+using test::Rule;
 
 // Two-axle vehicles with 250..350 cm between the axles are class 2; five-axle vehicles whose
 // third group has two axles are class 9.
