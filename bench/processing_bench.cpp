@@ -168,7 +168,7 @@ ClassificationScheme AxleCountBenchScheme() {
   scheme.reclusterFailed = kFurtherDivide;
   scheme.divideBy = 2.0f;
   scheme.divideClass = 1;
-  const auto rule = [&](std::uint32_t test, std::uint32_t index, std::uint32_t min,
+  const auto rule = [&](std::uint32_t type, std::uint32_t index, std::uint32_t min,
                         std::uint32_t max, std::uint32_t result, std::uint32_t value,
                         RuleIndex parent) {
     return scheme.AddRule(test::Rule(type, index, min, max, result, value), parent);
