@@ -87,9 +87,8 @@ int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
     study->useHeadway = preferences.useHeadway;
   }
 
-  // 10. The command line, with the stored export and report settings as the defaults.
-  commandLineParameters = ParseCommandLine(commandLine_, preferences.exportSettings,
-                                           preferences.reportSettings);
+  // The command line is parsed by the program's entry once this returns (it knows the batch
+  // options; this object only keeps the line).
   return 0;
 }
 

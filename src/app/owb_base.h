@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_line.h"
+#include "cli/command_line.h"
 #include "app/preferences.h"
 #include "comms/comm_thread.h"
 #include "core/wall_clock.h"
@@ -106,8 +106,6 @@ class OWBBase {
   PreferencesData preferences;
   // Every scheme of the user's schemes folder and of the delivered folder.
   ClassificationSchemeList schemeList;
-  // The options of the command line, parsed at the end of Initialize.
-  CommandLineParameters commandLineParameters;
 
   const std::string& programVersion() const { return programVersion_; }
   bool prerelease() const { return prerelease_; }

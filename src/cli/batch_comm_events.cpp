@@ -1,4 +1,4 @@
-#include "comms/batch_comm_events.h"
+#include "cli/batch_comm_events.h"
 
 #include <unistd.h>
 

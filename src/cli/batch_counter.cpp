@@ -1,4 +1,4 @@
-#include "app/batch_counter.h"
+#include "cli/batch_counter.h"
 
 #include <chrono>
 #include <thread>

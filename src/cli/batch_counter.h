@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/batch_run.h"
+#include "cli/batch_run.h"
 
 namespace owb {
 

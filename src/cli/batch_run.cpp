@@ -1,9 +1,10 @@
-#include "app/batch_run.h"
+#include "cli/batch_run.h"
 
 #include <string>
 #include <string_view>
 
 #include "app/owb_base.h"
+#include "cli/help_text.h"
 #include "core/code_page.h"
 #include "platform/user_prompt.h"
 #include "processing/decode_study.h"
@@ -52,16 +53,6 @@ void DecodeAndProcess(OWBBase& app, DeviceData& study) {
   constexpr int kVehiclesAllLanes = 1005;  // totals slot
   app.AppendLog("Batch: processed " + std::to_string(study.derived.chunks.size()) + " days, " +
                 std::to_string(study.totals[kVehiclesAllLanes]) + " vehicles.");
-}
-
-// The help message on a terminal: the same lines, with the terminal's line ends.
-void PrintHelp(std::FILE* out) {
-  std::string text = CommandLineHelpText();
-  std::string lines;
-  for (char c : text) {
-    if (c != '\r') lines.push_back(c);
-  }
-  std::fputs(lines.c_str(), out);
 }
 
 // The first usable scheme of the list; -1 when there is none.
@@ -210,7 +201,7 @@ bool FirmwareTooOldForBatch(const DeviceIdentity& identity) {
 int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,
              std::FILE* out, std::FILE* err) {
   if (p.helpGiven) {
-    PrintHelp(out);
+    PrintHelp(out, /*withProgramOptions=*/false);
     return kBatchOk;
   }
   if (p.connectGiven) return RunWithCounter(app, p, counter, err);
@@ -220,6 +211,11 @@ int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter
   }
   if (int code = OpenStudy(app, p, err)) return code;
   return SaveStudyFile(app, p, err);
+}
+
+CommandLineParameters ParseProgramCommandLine(const OWBBase& app) {
+  return ParseCommandLine(app.commandLine(), app.preferences.exportSettings,
+                          app.preferences.reportSettings);
 }
 
 }  // namespace owb

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/command_line.h"
+#include "cli/command_line.h"
 #include "study/device_data.h"
 
 namespace owb {
@@ -53,5 +53,9 @@ class BatchCounter {
 // what failed go to err.
 int RunBatch(OWBBase& app, const CommandLineParameters& params, BatchCounter* counter,
              std::FILE* out, std::FILE* err);
+
+// The options of the line the application was started with, the stored export and report
+// settings being the defaults of the export options.
+CommandLineParameters ParseProgramCommandLine(const OWBBase& app);
 
 }  // namespace owb

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "cli/command_line.h"
 
 #include <charconv>
 #include <cctype>
@@ -297,41 +297,6 @@ CommandLineParameters ParseCommandLine(std::string_view commandLine,
   p.batchMode = p.helpGiven || p.openGiven || p.connectGiven || p.downloadGiven ||
                 p.clearGiven || p.idGiven;
   return p;
-}
-
-std::string CommandLineHelpText() {
-  return "Command-line parameter usage:\r\n"
-         "\r\n"
-         "Any strings may be enclosed in double quotes if they include spaces, this include "
-         "filenames\r\n"
-         "\r\n"
-      "/O <filename>\t - Open file <filename>.\r\n"
-      "/C [com port]   - Connect to unit on [com port], [com port] can be a value from 1 to 256.  If [com port] is not specified, all ports will be scanned.\r\n"
-      "/D              - Download data\r\n"
-      "/S <filename>   - Save raw data as .owb file.\r\n"
-      "/CLEAR          - Clear unit data.\r\n"
-      "/ID <new ID>    - Set unit ID to <new ID>.\r\n"
-      "/E <selection>  - Export data where <selection> is one of: volume,volume-axles,speed,class,all-in-one,vehicle-list,hit-list\r\n"
-      "/P <selection>  - Print report where <selection> is one of: volume,class,speed\r\n"
-      "/L <lane>       - Lane to exports (for exports with multiple lanes in the same file you can spcify multiple lanes.)  <lane> is: 1,2,4,8,16 (Those indicate lane 1 thru lane 4 respectively and 16 is a \"total\" column.  Add together for multiple lanes)\r\n"
-      "/I <interval>   - Interval to use in reports or exports where <interval> is: 1,2,3,4,5,10,15,30, or 60.\r\n"
-      "/ET <type>      - Export Type, where <type> is: CSV, PDF, or PRN\r\n"
-      "/ETS <format>   - Export TimeStamp format, where <format> is: seconds,days,readable\r\n"
-      "/EF <filename>  - Export to File <filename>\r\n"
-      "/MEASURE <m>    - Set measure to <m> where <m> is: English or Metric\r\n"
-      "/LOCATION <l>   - Set location to <l> where <l> is a string.\r\n"
-      "/COMMENTS <c>   - Set comments to <c> where <c> is a string.\r\n"
-      "/LAYOUT <l>     - Set road/hose layout, where <l> is: short-long,single,dual,dual-multi,median-dual,median-short-long,short-long-3,short-long-4\r\n"
-      "/L1NAME <n>     - Set the name/direction for lane 1, example: Northbound\r\n"
-      "/L2NAME <n>     - Set the name/direction for lane 2, example: Southbound\r\n"
-      "/L3NAME <n>     - Set the name/direction for lane 3, example: Northbound\r\n"
-      "/L4NAME <n>     - Set the name/direction for lane 4, example: Northbound\r\n"
-      "/SPACING <s>    - Set hose spacing, where <s> is in inches or centimeters depending on measure (english/metric).\r\n"
-      "/CHANNELS <c>   - Set channel order, where <c> is a string of channel names in order (Just A and B for 2-channel, or A,B,C,D for 4-channel).  Examples: \"BA\" or \"ABDC\".\r\n"
-      "/AXLES <a>      - Set axles per vehicle.  A decimal can be used if desired, valid examples: 2, 2.75\r\n"
-      "/SPEED <s>      - Set posted speed, this is either in KPH or MPH depending on measure (english/metric).\r\n"
-      "/DWELL <d>      - Set dwell to procss data with, in milliseconds.  This can also be set to \"auto\" to calculate a dwell based off of the poasted speed.\r\n"
-      "/SCHEME <name>  - Set the classification scheme to use.  Valid examples: \"FHWA\", \"AustRoads\".\r\n";
 }
 
 void ApplyStudyOptions(const CommandLineParameters& p, DeviceData& study,

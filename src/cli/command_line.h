@@ -104,7 +104,6 @@ CommandLineParameters ParseCommandLine(std::string_view commandLine,
 
 // The help message, lines ended by CR LF.
 inline constexpr char kCommandLineHelpTitle[] = "Command-line help";
-std::string CommandLineHelpText();
 
 // Applies the study options in their fixed order to the study's settings, processing settings
 // and layout. dwellCalcSpacingCm is the preferred spacing for an automatic dwell.

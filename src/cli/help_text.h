@@ -1,13 +1,16 @@
 #pragma once
-// The batch options work on one command line, as the shell of the original platform handed it
-// over. On Linux the shell has split it into words; this joins them back, quoting any word that
-// holds a blank or a slash (other than an option name itself), so "/O /data/site 4.owb" and
-// "/O \"/data/site 4.owb\"" give the same line.
+// The help of the command line: the batch options' message (the text /HELP shows) and, for
+// --help, the options for people at a terminal after it.
 
+#include <cstdio>
 #include <string>
 
 namespace owb {
 
-std::string JoinCommandLine(int argc, char** argv);
+// The batch options' message as the program stores it, with CR LF line ends.
+std::string CommandLineHelpText();
+
+// The message with the terminal's line ends on out; withProgramOptions adds the "--" options.
+void PrintHelp(std::FILE* out, bool withProgramOptions);
 
 }  // namespace owb

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/owb_base.h"
-#include "app/program_entry.h"
+#include "cli/program_entry.h"
 #include "platform/version.h"
 
 int main(int argc, char** argv) {

@@ -1,37 +1,23 @@
-#include "app/program_entry.h"
+#include "cli/program_entry.h"
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "app/batch_counter.h"
-#include "app/batch_run.h"
-#include "app/command_line.h"
-#include "app/command_line_text.h"
-#include "app/dump_json.h"
 #include "app/owb_base.h"
-#include "comms/batch_comm_events.h"
+#include "cli/batch_comm_events.h"
+#include "cli/batch_counter.h"
+#include "cli/batch_run.h"
+#include "cli/help_text.h"
+#include "cli/command_line.h"
+#include "cli/shell_words.h"
+#include "cli/study_commands.h"
 
 namespace owb {
 namespace {
 
 void PrintVersion(const char* programVersion, bool prerelease) {
   std::printf("Orlenta Workbench %s%s\n", programVersion, prerelease ? " (pre-release)" : "");
-}
-
-// The batch options' help, then the options for people at a terminal.
-void PrintHelp() {
-  std::string text;
-  for (char c : CommandLineHelpText()) {
-    if (c != '\r') text.push_back(c);
-  }
-  std::fputs(text.c_str(), stdout);
-  std::printf(
-      "\n"
-      "--help          - Show this text.\n"
-      "--version       - Show the program version.\n"
-      "--dump-json <study file> - Decode and process a study and write it as JSON.\n"
-      "--summary <study file>   - Decode and process a study and summarise it.\n");
 }
 
 void PrintFolders(const OWBBase& app) {
@@ -63,11 +49,11 @@ int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bo
 
 // The batch with the counter behind the communications thread. What the thread reports goes to
 // the log; a download draws its progress on standard error when that is a terminal.
-int RunCommandLineBatch(OWBBase& app) {
+int RunCommandLineBatch(OWBBase& app, const CommandLineParameters& params) {
   BatchCommEvents events([&app](std::string_view text) { app.AppendLog(text); }, stderr);
   app.commListener = &events;
   CommThreadCounter counter(app);
-  const int code = RunBatch(app, app.commandLineParameters, &counter, stdout, stderr);
+  const int code = RunBatch(app, params, &counter, stdout, stderr);
   app.Disconnect();
   app.commListener = nullptr;
   return code;
@@ -86,7 +72,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
       return RunStudyCommand(argc, argv, i, programVersion, prerelease);
     }
     if (arg == "--help") {
-      PrintHelp();
+      PrintHelp(stdout, /*withProgramOptions=*/true);
       return 0;
     }
   }
@@ -95,8 +81,9 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
   SetApplication(&app);
   app.Initialize(programVersion, prerelease, JoinCommandLine(argc, argv));
   app.AppendLog(std::string("Orlenta Workbench ") + programVersion + " started");
-  if (app.commandLineParameters.batchMode) {
-    int code = RunCommandLineBatch(app);
+  const CommandLineParameters params = ParseProgramCommandLine(app);
+  if (params.batchMode) {
+    int code = RunCommandLineBatch(app, params);
     SetApplication(nullptr);
     return code;
   }

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/command_line_text.h"
 #include "platform/memory_registry_store.h"
 #include "support/temp_dir.h"
 
@@ -121,20 +120,6 @@ TEST(OWBBase, TwoProcessesAppendingToTheLogLoseNothing) {
   }
   EXPECT_EQ(child_lines, kLines);
   EXPECT_EQ(parent_lines, kLines);
-}
-
-TEST(CommandLineText, JoinsShellWordsBackIntoOneLine) {
-  auto join = [](std::vector<std::string> words) {
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    return JoinCommandLine(static_cast<int>(argv.size()), argv.data());
-  };
-  EXPECT_EQ(join({"/usr/bin/orlenta-workbench"}), "\"/usr/bin/orlenta-workbench\"");
-  EXPECT_EQ(join({"owb", "/O", "/data/site", "4.owb", "/E", "class", "/EF", "out.csv"}),
-            "owb /O \"/data/site 4.owb\" /E class /EF out.csv");
-  EXPECT_EQ(join({"owb", "/O", "/data/site 4.owb", "/E", "class"}),
-            "owb /O \"/data/site 4.owb\" /E class");
-  EXPECT_EQ(join({"owb", "/LOCATION", "Main/5th", "/D"}), "owb /LOCATION \"Main/5th\" /D");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "comms/batch_comm_events.h"
+#include "cli/batch_comm_events.h"
 
 namespace owb {
 namespace {

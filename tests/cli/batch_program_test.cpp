@@ -101,7 +101,7 @@ TEST(BatchProgram, OnlyTheProgramPathStartsNoBatch) {
 TEST(BatchProgram, HelpGoesToStandardOutput) {
   test::TempDir home;
   std::string golden = test::ReadWholeFile(std::string(std::getenv("OWB_SOURCE_DIR")) +
-                                           "/tests/app/golden/command_line_help.txt");
+                                           "/tests/cli/golden/command_line_help.txt");
   std::string expected;
   for (char c : golden) {
     if (c != '\r') expected.push_back(c);

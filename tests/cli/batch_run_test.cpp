@@ -1,6 +1,6 @@
 // The counter steps of the batch run against a scripted counter.
 
-#include "app/batch_run.h"
+#include "cli/batch_run.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ class BatchRunTest : public ::testing::Test {
 
   int Run(const std::string& options, ScriptedCounter& counter) {
     app.Initialize("1.0.0.1", false, "orlenta-workbench " + options);
-    return RunBatch(app, app.commandLineParameters, &counter, stdout, nullptr);
+    return RunBatch(app, ParseProgramCommandLine(app), &counter, stdout, nullptr);
   }
 
   test::TempDir home;
@@ -199,7 +199,7 @@ TEST_F(BatchRunTest, SchemeOptionOnAnOpenedStudy) {
 
 TEST_F(BatchRunTest, NoCounterAvailableGives100) {
   app.Initialize("1.0.0.1", false, "orlenta-workbench /C 2 /D");
-  EXPECT_EQ(RunBatch(app, app.commandLineParameters, nullptr, stdout, nullptr), 100);
+  EXPECT_EQ(RunBatch(app, ParseProgramCommandLine(app), nullptr, stdout, nullptr), 100);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "cli/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <string>
 #include <tuple>
 
+#include "cli/help_text.h"
+#include "cli/shell_words.h"
 #include "study/layout_presets.h"
 #include "support/temp_dir.h"
 
@@ -173,7 +175,7 @@ TEST(CommandLine, ParsesStudyOptions) {
 
 TEST(CommandLine, HelpMessageIsTheDocumentedText) {
   std::string golden = test::ReadWholeFile(std::string(std::getenv("OWB_SOURCE_DIR")) +
-                                           "/tests/app/golden/command_line_help.txt");
+                                           "/tests/cli/golden/command_line_help.txt");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(CommandLineHelpText(), golden);
 }
@@ -257,6 +259,20 @@ TEST(CommandLine, LayoutKeywordsSelectPresets) {
   LAYOUT_DATA before = study.layout;
   ApplyStudyOptions(Parse("owb /LAYOUT zigzag"), study, 122);
   EXPECT_EQ(study.layout, before);
+}
+
+TEST(CommandLineText, JoinsShellWordsBackIntoOneLine) {
+  auto join = [](std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    return JoinCommandLine(static_cast<int>(argv.size()), argv.data());
+  };
+  EXPECT_EQ(join({"/usr/bin/orlenta-workbench"}), "\"/usr/bin/orlenta-workbench\"");
+  EXPECT_EQ(join({"owb", "/O", "/data/site", "4.owb", "/E", "class", "/EF", "out.csv"}),
+            "owb /O \"/data/site 4.owb\" /E class /EF out.csv");
+  EXPECT_EQ(join({"owb", "/O", "/data/site 4.owb", "/E", "class"}),
+            "owb /O \"/data/site 4.owb\" /E class");
+  EXPECT_EQ(join({"owb", "/LOCATION", "Main/5th", "/D"}), "owb /LOCATION \"Main/5th\" /D");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_counter.h"
+#include "cli/batch_counter.h"
 #include "app/owb_base.h"
 #include "comms/command_block.h"
 #include "counter_simulator.h"
@@ -338,7 +338,7 @@ class CounterInProcessTest : public BatchCounterTest {
     std::filesystem::create_symlink(target, home.File("dev/" + name));
   }
   int RunBatchHere(CommThreadCounter& counter) {
-    return RunBatch(*app, app->commandLineParameters, &counter, stdout, stderr);
+    return RunBatch(*app, ParseProgramCommandLine(*app), &counter, stdout, stderr);
   }
 
   std::unique_ptr<OWBBase> app;
@@ -353,7 +353,7 @@ TEST_F(CounterInProcessTest, PortNumberOfTheListAndScan) {
     std::filesystem::remove(home.File("study.owb"));
     StartApp(std::string("orlenta-workbench ") + connect + " /D /S \"" + home.File("study.owb") +
              "\"");
-    ASSERT_EQ(app->commandLineParameters.comDevice, "");
+    ASSERT_EQ(ParseProgramCommandLine(*app).comDevice, "");
     CommThreadCounter counter(*app);
     EXPECT_EQ(RunBatchHere(counter), 0);
     EXPECT_EQ(MemoryOfFile(home.File("study.owb")), UnitMemory());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dump_json.h"
+#include "cli/study_commands.h"
 #include "app/owb_base.h"
 #include "core/wall_clock.h"
 #include "platform/memory_registry_store.h"

@@ -1,11 +1,8 @@
-#include "app/dump_json.h"
+#include "exports/json_dump.h"
 
 #include <fmt/format.h>
 
-#include "app/owb_base.h"
 #include "core/code_page.h"
-#include "processing/decode_study.h"
-#include "study/study_file.h"
 
 namespace owb {
 namespace {
@@ -48,7 +45,7 @@ class JsonOut {
   std::FILE* out_;
 };
 
-std::string LocalTime(QVDateTime t) {
+std::string IsoLocalTime(QVDateTime t) {
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", t.Year(), t.Month(), t.Day(), t.Hour(),
                      t.Minute(), t.Second());
 }
@@ -179,7 +176,7 @@ void WriteBins(JsonOut& j, const DeviceData& s) {
   bool first = true;
   for (const BINNED_DATA& bin : s.derived.binnedData) {
     j.Raw(fmt::format("{}{{\"start\":\"{}\",\"emptyAfter\":{},\"hits\":[{},{},{},{}],\"lanes\":[",
-                      first ? "" : ",", LocalTime(bin.binStart), bin.emptyAfter,
+                      first ? "" : ",", IsoLocalTime(bin.binStart), bin.emptyAfter,
                       bin[bin_slot::Hits(0)], bin[bin_slot::Hits(1)], bin[bin_slot::Hits(2)],
                       bin[bin_slot::Hits(3)]));
     first = false;
@@ -207,73 +204,14 @@ void WriteBins(JsonOut& j, const DeviceData& s) {
   j.Raw("]");
 }
 
-void AttachDefaultScheme(const OWBBase& app, DeviceData& study) {
-  if (study.studyScheme != nullptr) return;
-  const int i = app.schemeList.IndexOfName("FHWA");
-  const ClassificationSchemeExtended* entry = app.schemeList.Entry(i);
-  if (entry == nullptr) return;
-  study.AttachScheme(&entry->scheme, app.schemeList.PlainName(i));
-}
-
-// Loads the study into the application's file study with the default scheme and the preferred
-// bins; false (reason on err) when the file cannot be read.
-bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
-  DeviceData& study = app.fileStudy;
-  study.Reset();
-  const std::int32_t loaded = LoadStudy(study, path, app.schemeList);
-  if (loaded != 0 && loaded != 1) {
-    std::fprintf(err, "orlenta-workbench: cannot read the study file %s (result %d)\n",
-                 path.c_str(), static_cast<int>(loaded));
-    return false;
-  }
-  AttachDefaultScheme(app, study);
-  study.speedBins = app.preferences.speedBins;
-  study.gapBins = app.preferences.gapBins;
-  study.useHeadway = app.preferences.useHeadway;
-  return true;
-}
-
 }  // namespace
 
-int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err) {
-  if (!LoadForDecoding(app, path, err)) return kDumpJsonUnreadable;
-  DeviceData& study = app.fileStudy;
-  DefaultAnswerPrompt noPrompts;
-  DecodeCounts counts;
-  std::size_t vehicles = 0;
-  const int decoded = DecodeStudy(study, false, noPrompts, &counts, [&](const DeviceData& s) {
-    vehicles += s.derived.vehicles.size();
-  });
-  std::fprintf(out, "Study:          %s\n", path.c_str());
-  std::fprintf(out, "Counter:        %s, serial %s, unit ID %s\n",
-               Cp1252ToUtf8(study.DisplayName()).c_str(),
-               Cp1252ToUtf8(study.identity.serialNumber.view()).c_str(),
-               Cp1252ToUtf8(study.identity.unitId.view()).c_str());
-  std::fprintf(out, "Site:           %s\n", Cp1252ToUtf8(study.settings.location.view()).c_str());
-  std::fprintf(out, "Scheme:         %s\n", Cp1252ToUtf8(study.schemeName.view()).c_str());
-  if (decoded != 0) {
-    std::fprintf(out, "The memory of this counter cannot be decoded.\n");
-    return 0;
-  }
-  std::fprintf(out, "Started:        %s (traffic from %s)\n", LocalTime(study.startTime).c_str(),
-               LocalTime(study.firstDataTime).c_str());
-  std::fprintf(out, "Days:           %zu, %zu busy minutes\n", study.derived.chunks.size(),
-               study.derived.binnedData.size());
-  std::fprintf(out, "Hits kept:      A %d  B %d  C %d  D %d\n", study.totals[0], study.totals[1],
-               study.totals[2], study.totals[3]);
-  std::fprintf(out, "Vehicles:       %d (classified %zu)", study.totals[1005], vehicles);
-  for (int n = 1; n <= study.layout.LaneSlots(); ++n) {
-    std::fprintf(out, "%s lane %d: %d", n == 1 ? " -" : ",", n, study.totals[1006 + n - 1]);
-  }
-  std::fprintf(out, "\nDamage:         %d corrupted bytes, %d backward time steps\n",
-               counts.corruptedBytes, counts.backwardSteps);
-  return 0;
-}
+std::string JsonLocalTime(QVDateTime t) { return IsoLocalTime(t); }
 
-int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err) {
-  if (!LoadForDecoding(app, path, err)) return kDumpJsonUnreadable;
-  DeviceData& study = app.fileStudy;
-  JsonOut j(out);
+StudyJsonWriter::StudyJsonWriter(std::FILE* out) : out_(out) {}
+
+void StudyJsonWriter::Begin(const DeviceData& study) {
+  JsonOut j(out_);
   j.Raw("{");
   WriteIdentity(j, study);
   WriteSettings(j, study);
@@ -281,14 +219,18 @@ int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FI
   WriteScheme(j, study);
   j.Key("vehicles");
   j.Raw("[");
-  bool firstVehicle = true;
-  DefaultAnswerPrompt noPrompts;
-  DecodeCounts counts;
-  DecodeStudy(study, /*showWarnings=*/false, noPrompts, &counts,
-                                  [&](const DeviceData& s) { WriteVehicles(j, s, firstVehicle); });
+}
+
+void StudyJsonWriter::Vehicles(const DeviceData& segment) {
+  JsonOut j(out_);
+  WriteVehicles(j, segment, firstVehicle_);
+}
+
+void StudyJsonWriter::End(const DeviceData& study, const DecodeCounts& counts) {
+  JsonOut j(out_);
   j.Raw("],");
-  j.Key("startTime"), j.String(LocalTime(study.startTime)), j.Raw(",");
-  j.Key("firstDataTime"), j.String(LocalTime(study.firstDataTime)), j.Raw(",");
+  j.Key("startTime"), j.String(IsoLocalTime(study.startTime)), j.Raw(",");
+  j.Key("firstDataTime"), j.String(IsoLocalTime(study.firstDataTime)), j.Raw(",");
   j.Key("corruptedBytes"), j.Number(counts.corruptedBytes), j.Raw(",");
   j.Key("backwardSteps"), j.Number(counts.backwardSteps), j.Raw(",");
   j.Key("totals");
@@ -300,8 +242,7 @@ int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FI
   j.Raw("],");
   WriteBins(j, study);
   j.Raw("}\n");
-  std::fflush(out);
-  return 0;
+  std::fflush(out_);
 }
 
 }  // namespace owb

@@ -1,6 +1,6 @@
 #pragma once
-// "--dump-json <study file>": loads a study, decodes and processes it without prompts and writes
-// everything it found as one JSON document, for scripts and tests.
+// "--dump-json <study file>" and "--summary <study file>": one study loaded, decoded and
+// processed without prompts, then written as JSON for scripts or summarised for a person.
 
 #include <cstdio>
 #include <string>
@@ -15,7 +15,7 @@ inline constexpr int kDumpJsonUnreadable = 10;
 // file cannot be read.
 int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err);
 
-// "--summary <study file>": the same run, told in a few lines for a person. Same results.
+// The same run, told in a few lines for a person. Same results.
 int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err);
 
 }  // namespace owb

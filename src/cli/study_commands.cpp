@@ -1,0 +1,88 @@
+#include "cli/study_commands.h"
+
+#include "app/owb_base.h"
+#include "core/code_page.h"
+#include "exports/json_dump.h"
+#include "processing/decode_study.h"
+#include "study/study_file.h"
+
+namespace owb {
+namespace {
+
+void AttachDefaultScheme(const OWBBase& app, DeviceData& study) {
+  if (study.studyScheme != nullptr) return;
+  const int i = app.schemeList.IndexOfName("FHWA");
+  const ClassificationSchemeExtended* entry = app.schemeList.Entry(i);
+  if (entry == nullptr) return;
+  study.AttachScheme(&entry->scheme, app.schemeList.PlainName(i));
+}
+
+// Loads the study into the application's file study with the default scheme and the preferred
+// bins; false (reason on err) when the file cannot be read.
+bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
+  DeviceData& study = app.fileStudy;
+  study.Reset();
+  const std::int32_t loaded = LoadStudy(study, path, app.schemeList);
+  if (loaded != 0 && loaded != 1) {
+    std::fprintf(err, "orlenta-workbench: cannot read the study file %s (result %d)\n",
+                 path.c_str(), static_cast<int>(loaded));
+    return false;
+  }
+  AttachDefaultScheme(app, study);
+  study.speedBins = app.preferences.speedBins;
+  study.gapBins = app.preferences.gapBins;
+  study.useHeadway = app.preferences.useHeadway;
+  return true;
+}
+
+}  // namespace
+
+int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err) {
+  if (!LoadForDecoding(app, path, err)) return kDumpJsonUnreadable;
+  DeviceData& study = app.fileStudy;
+  DefaultAnswerPrompt noPrompts;
+  DecodeCounts counts;
+  std::size_t vehicles = 0;
+  const int decoded = DecodeStudy(study, false, noPrompts, &counts, [&](const DeviceData& s) {
+    vehicles += s.derived.vehicles.size();
+  });
+  std::fprintf(out, "Study:          %s\n", path.c_str());
+  std::fprintf(out, "Counter:        %s, serial %s, unit ID %s\n",
+               Cp1252ToUtf8(study.DisplayName()).c_str(),
+               Cp1252ToUtf8(study.identity.serialNumber.view()).c_str(),
+               Cp1252ToUtf8(study.identity.unitId.view()).c_str());
+  std::fprintf(out, "Site:           %s\n", Cp1252ToUtf8(study.settings.location.view()).c_str());
+  std::fprintf(out, "Scheme:         %s\n", Cp1252ToUtf8(study.schemeName.view()).c_str());
+  if (decoded != 0) {
+    std::fprintf(out, "The memory of this counter cannot be decoded.\n");
+    return 0;
+  }
+  std::fprintf(out, "Started:        %s (traffic from %s)\n", JsonLocalTime(study.startTime).c_str(),
+               JsonLocalTime(study.firstDataTime).c_str());
+  std::fprintf(out, "Days:           %zu, %zu busy minutes\n", study.derived.chunks.size(),
+               study.derived.binnedData.size());
+  std::fprintf(out, "Hits kept:      A %d  B %d  C %d  D %d\n", study.totals[0], study.totals[1],
+               study.totals[2], study.totals[3]);
+  std::fprintf(out, "Vehicles:       %d (classified %zu)", study.totals[1005], vehicles);
+  for (int n = 1; n <= study.layout.LaneSlots(); ++n) {
+    std::fprintf(out, "%s lane %d: %d", n == 1 ? " -" : ",", n, study.totals[1006 + n - 1]);
+  }
+  std::fprintf(out, "\nDamage:         %d corrupted bytes, %d backward time steps\n",
+               counts.corruptedBytes, counts.backwardSteps);
+  return 0;
+}
+
+int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err) {
+  if (!LoadForDecoding(app, path, err)) return kDumpJsonUnreadable;
+  DeviceData& study = app.fileStudy;
+  StudyJsonWriter json(out);
+  json.Begin(study);
+  DefaultAnswerPrompt noPrompts;
+  DecodeCounts counts;
+  DecodeStudy(study, /*showWarnings=*/false, noPrompts, &counts,
+              [&](const DeviceData& s) { json.Vehicles(s); });
+  json.End(study, counts);
+  return 0;
+}
+
+}  // namespace owb
