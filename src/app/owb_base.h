@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "cli/command_line.h"
 #include "app/preferences.h"
 #include "comms/comm_thread.h"
 #include "core/wall_clock.h"
