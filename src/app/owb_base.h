@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "app/preferences.h"
 #include "comms/comm_thread.h"
 #include "core/wall_clock.h"
 #include "platform/folders.h"
@@ -17,6 +16,7 @@
 #include "platform/registry_store.h"
 #include "platform/secret_box.h"
 #include "schemes/scheme_list.h"
+#include "settings/preferences.h"
 #include "study/device_data.h"
 
 namespace owb {
