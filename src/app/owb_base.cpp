@@ -8,6 +8,7 @@
 #include "platform/secret_key_file.h"
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_clock.h"
+#include "settings/update_marks.h"
 
 namespace owb {
 namespace {
@@ -175,19 +176,19 @@ int OWBBase::CompareVersion(std::string_view text) const {
 }
 
 std::string OWBBase::ReadCurVersion() {
-  return registry_->ReadString(folders_.registryKey, "CurVersion").valueOr("");
+  return kCurVersionValue.Read(*registry_, folders_.registryKey);
 }
 
 void OWBBase::WriteCurVersion() {
-  registry_->WriteString(folders_.registryKey, "CurVersion", programVersion_);
+  kCurVersionValue.Write(*registry_, folders_.registryKey, programVersion_);
 }
 
 std::string OWBBase::ReadIgnoreSecondUpdate() {
-  return registry_->ReadString(folders_.registryKey, "IgnoreSecondUpdate").valueOr("");
+  return kIgnoreSecondUpdateValue.Read(*registry_, folders_.registryKey);
 }
 
 void OWBBase::WriteIgnoreSecondUpdate() {
-  registry_->WriteString(folders_.registryKey, "IgnoreSecondUpdate", programVersion_);
+  kIgnoreSecondUpdateValue.Write(*registry_, folders_.registryKey, programVersion_);
 }
 
 }  // namespace owb

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/preferences.h"
+#include "settings/preferences.h"
 #include "comms/comm_thread.h"
 #include "core/wall_clock.h"
 #include "platform/folders.h"
@@ -16,6 +16,7 @@
 #include "platform/registry_store.h"
 #include "platform/secret_box.h"
 #include "schemes/scheme_list.h"
+#include "settings/preferences.h"
 #include "study/device_data.h"
 
 namespace owb {

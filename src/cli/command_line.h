@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "exports/export_settings.h"
-#include "exports/report_settings.h"
-#include "exports/selection_entry.h"
+#include "settings/export_settings.h"
+#include "settings/report_settings.h"
+#include "settings/selection_entry.h"
 #include "study/device_data.h"
 
 namespace owb {

@@ -9,6 +9,7 @@
 #include "comms/hex_file.h"
 #include "core/text_util.h"
 #include "platform/folders.h"
+#include "settings/firmware_cache.h"
 
 namespace owb {
 namespace {
@@ -61,7 +62,7 @@ void FirmwareList::Build(const std::string& firmwareFolder, RegistryStore& regis
 
   for (std::size_t f = 0; f < folders_.size(); ++f) {
     const std::string& folder = folders_[f];
-    const std::string cacheKey = JoinKey(JoinKey(registryKey, "firmware"), folder);
+    const std::string cacheKey = FirmwareCacheKey(registryKey, folder);
     for (const std::string& file : Entries(firmwareFolder_ + folder + "/", false)) {
       const std::optional<std::uint32_t> parsed = VersionFromFileName(file);
       if (!parsed) continue;
@@ -71,20 +72,15 @@ void FirmwareList::Build(const std::string& firmwareFolder, RegistryStore& regis
       image.path = folder + "/" + file;
       if (image.path.size() > 255) continue;
 
-      const std::string name = std::to_string(version);
-      RegResult<std::int32_t> sum = registry.ReadInt(cacheKey, name + ".CheckSum");
-      RegResult<std::int32_t> length = registry.ReadInt(cacheKey, name + ".Length");
-      if (sum.ok() && length.ok()) {
-        image.checksum = static_cast<std::uint16_t>(sum.value);
-        image.length = static_cast<std::uint16_t>(length.value);
+      if (std::optional<FirmwareCacheEntry> cached = LoadFirmwareCacheEntry(registry, cacheKey, version)) {
+        image.checksum = static_cast<std::uint16_t>(cached->checksum);
+        image.length = static_cast<std::uint16_t>(cached->length);
       } else {
         HexFile hex;
         if (hex.Load(firmwareFolder_ + image.path, 0, 0) == 0) {
           image.checksum = static_cast<std::uint16_t>(hex.checksum() & 0xFFFF);
           image.length = static_cast<std::uint16_t>(hex.length() & 0xFFFF);
-          RegistryBatch batch(registry);
-          registry.WriteInt(cacheKey, name + ".CheckSum", image.checksum);
-          registry.WriteInt(cacheKey, name + ".Length", image.length);
+          SaveFirmwareCacheEntry({image.checksum, image.length}, registry, cacheKey, version);
         }
         // An unreadable image keeps 0 and 0 and is not cached, so a repaired file is read again.
       }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "processing/bin_defaults.h"
+#include "settings/bin_defaults.h"
 
 namespace owb {
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "processing/bin_defaults.h"
+#include "settings/bin_defaults.h"
 #include "processing/bin_study.h"
 #include "processing/study_fixture.h"
 

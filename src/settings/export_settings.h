@@ -1,14 +1,14 @@
 #pragma once
-// The stored defaults of exports (preferences subkey "Exporting"), from which the export
+// The stored defaults of exports (a subkey of the preferences), from which the export
 // selection starts.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "exports/custom_filename_format.h"
-#include "exports/selection_entry.h"
 #include "platform/registry_access.h"
+#include "settings/custom_filename_format.h"
+#include "settings/selection_entry.h"
 
 namespace owb {
 
@@ -35,7 +35,7 @@ struct ExportSettings {
   bool operator==(const ExportSettings&) const = default;
 };
 
-// keyPath holds the values; each value is read only when it exists, else it keeps its default.
+// keyPath holds the values; a value that does not exist keeps the default above.
 void LoadExportSettings(ExportSettings& settings, RegistryStore& store, std::string_view keyPath,
                         RegistryErrors& errors);
 void SaveExportSettings(const ExportSettings& settings, RegistryStore& store,

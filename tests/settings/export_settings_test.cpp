@@ -1,9 +1,9 @@
-#include "exports/export_settings.h"
+#include "settings/export_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "exports/report_settings.h"
 #include "platform/memory_registry_store.h"
+#include "settings/report_settings.h"
 
 namespace owb {
 namespace {

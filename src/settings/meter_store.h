@@ -1,12 +1,12 @@
 #pragma once
-// The quality meters in the registry store, under the preferences subkey "QualityMeters":
+// The quality meters in the registry store, under their subkey of the preferences:
 // Meter<m>Show (boolean) for meters m = 1..3, and for levels k = 1..6 Meter<m>Percent<k>,
 // Meter<m>Color<k>, Meter<m>FontColor<k> (integers) and Meter<m>Text<k> (string).
 
 #include <string_view>
 
 #include "platform/registry_access.h"
-#include "processing/quality_meter.h"
+#include "settings/meter_settings.h"
 
 namespace owb {
 

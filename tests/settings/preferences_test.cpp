@@ -1,4 +1,4 @@
-#include "app/preferences.h"
+#include "settings/preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/memory_registry_store.h"
 #include "platform/secret_key_file.h"
 #include "platform/sqlite_registry_store.h"
-#include "processing/bin_defaults.h"
+#include "settings/bin_defaults.h"
 #include "support/temp_dir.h"
 
 namespace owb {

@@ -1,6 +1,6 @@
 #pragma once
-// Speed and gap bin definitions in the registry store, under the preferences subkeys
-// "SpeedBins" and "GapBins". Each takes the path of the key that holds the values.
+// Speed and gap bin definitions in the registry store, each under its own subkey of the
+// preferences. Each function takes the path of the key that holds the values.
 //
 //   NumBins                         integer, 0..63 (outside read as the nearest end)
 //   MPHBin<n>Min / Max              double (speed bins, n = 1..NumBins; also KPHBin<n>...)

@@ -1,7 +1,7 @@
 #pragma once
 // The user's own file name format for the PRN exports: a text with tokens such as "%STATION%",
 // and free texts for the four directions and four data types. Stored under the export settings
-// key in the subkey "CustomFilenameFormat".
+// key in its own subkey.
 
 #include <array>
 #include <string>
@@ -22,8 +22,8 @@ struct CustomFilenameFormat {
   bool operator==(const CustomFilenameFormat&) const = default;
 };
 
-// keyPath holds the values (FormatString, RemoveLeadingZeros, DirText1..4, TypeText1..4);
-// missing values read as empty or off.
+// keyPath holds the values: the format string, the leading-zeros flag and the numbered
+// direction and type texts; missing values read as empty or off.
 void LoadCustomFilenameFormat(CustomFilenameFormat& format, RegistryStore& store,
                               std::string_view keyPath, RegistryErrors& errors);
 void SaveCustomFilenameFormat(const CustomFilenameFormat& format, RegistryStore& store,

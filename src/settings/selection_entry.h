@@ -35,8 +35,8 @@ struct SelectionEntry {
 
 using SelectionEntries = std::vector<SelectionEntry>;
 
-// Entries from the single bit-set value of older settings ("ExportSelection" or
-// "ReportSelection" without a number).
+// Entries from the single bit-set value of older settings (the kind's value name without a
+// number).
 SelectionEntries ConvertOldSelection(std::int32_t bits);
 
 }  // namespace owb

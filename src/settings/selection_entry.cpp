@@ -1,4 +1,4 @@
-#include "exports/selection_entry.h"
+#include "settings/selection_entry.h"
 
 namespace owb {
 namespace {

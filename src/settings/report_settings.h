@@ -1,12 +1,12 @@
 #pragma once
-// The stored defaults of printed reports (preferences subkey "Reporting"), from which the report
+// The stored defaults of printed reports (a subkey of the preferences), from which the report
 // selection starts.
 
 #include <cstdint>
 #include <string_view>
 
-#include "exports/selection_entry.h"
 #include "platform/registry_access.h"
+#include "settings/selection_entry.h"
 
 namespace owb {
 
@@ -24,7 +24,7 @@ struct ReportSettings {
   bool operator==(const ReportSettings&) const = default;
 };
 
-// keyPath holds the values; each value is read only when it exists, else it keeps its default.
+// keyPath holds the values; a value that does not exist keeps the default above.
 void LoadReportSettings(ReportSettings& settings, RegistryStore& store, std::string_view keyPath,
                         RegistryErrors& errors);
 void SaveReportSettings(const ReportSettings& settings, RegistryStore& store,

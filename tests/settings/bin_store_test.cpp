@@ -1,10 +1,10 @@
-#include "processing/bin_store.h"
+#include "settings/bin_store.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/memory_registry_store.h"
-#include "processing/bin_defaults.h"
-#include "processing/meter_store.h"
+#include "settings/bin_defaults.h"
+#include "settings/meter_store.h"
 
 namespace owb {
 namespace {
@@ -156,13 +156,23 @@ TEST(MeterStore, MissingKeyOrAnUnsetLastChannelLevelGivesTheDefaults) {
 }
 
 TEST(MeterStore, RoundTripOfChangedMeters) {
+  // Every value differs from its default and from the others, so that a value written but not
+  // read back, or read under another name, shows.
   MeterSettings meters;
   SetDefaultMeters(meters);
-  meters.meters[1].show = 0;
+  for (std::size_t m = 0; m < meters.meters.size(); ++m) {
+    QualityMeter& meter = meters.meters[m];
+    meter.show = 0;
+    for (std::size_t k = 0; k < meter.percent.size(); ++k) {
+      const auto n = static_cast<std::int32_t>(10 * m + k);
+      meter.percent[k] = 100 + n;
+      meter.color[k] = 0x10000 + n;
+      meter.fontColor[k] = 0x20000 + n;
+      meter.text[k] = "level " + std::to_string(n);
+    }
+  }
   meters.meters[0].text[3] = "Passable";
-  meters.meters[2].percent[5] = 97;
   meters.meters[2].color[0] = kColorButtonFace;
-  meters.meters[1].fontColor[4] = 0x123456;
   MemoryRegistryStore store;
   RegistryErrors errors;
   SaveMeterSettings(meters, store, kMeterKey, errors);

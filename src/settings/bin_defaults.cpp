@@ -1,4 +1,4 @@
-#include "processing/bin_defaults.h"
+#include "settings/bin_defaults.h"
 
 namespace owb {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "exports/export_settings.h"
-#include "exports/report_settings.h"
 #include "platform/registry_access.h"
 #include "platform/secret_box.h"
-#include "processing/quality_meter.h"
+#include "settings/export_settings.h"
+#include "settings/meter_settings.h"
+#include "settings/report_settings.h"
 #include "study/bin_definitions.h"
 #include "study/device_data.h"
 #include "study/layout_presets.h"
