@@ -165,8 +165,14 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
     }
   }
   if (int code = SaveStudyFile(app, p, err)) return code;
-  // A downloaded unit is cleared only once its data is safe.
-  if (p.downloadGiven && p.clearGiven && !counter.ClearUnit()) {
+  if (!(p.downloadGiven && p.clearGiven)) return kBatchOk;
+  // A downloaded unit is cleared only once its data is safe in a file: clearing a download
+  // that was never saved would lose the count for good.
+  if (!p.saveGiven) {
+    Report(app, err, "the unit was not cleared: its data was not saved (add /S FILE)");
+    return kBatchClearFailed;
+  }
+  if (!counter.ClearUnit()) {
     Report(app, err, "could not clear the unit");
     return kBatchClearFailed;
   }

@@ -228,9 +228,19 @@ TEST_F(BatchCounterTest, WritesTheUnitId) {
   EXPECT_NE(LogOf(home).find("Command: Write ID successful."), std::string::npos);
 }
 
-TEST_F(BatchCounterTest, ClearsOnlyOnceTheDownloadIsSaved) {
+TEST_F(BatchCounterTest, ClearsOnlyOnceTheDownloadIsSavedByThisRun) {
   StartUnit(TrafficUnit(SimProtocol::Newer));
   const std::vector<std::uint8_t> memory = UnitMemory();
+
+  // Nothing saves the download: the unit keeps its data and says why.
+  ProgramResult unsaved = Run({"/C", Device(), "/D", "/CLEAR"});
+  EXPECT_EQ(unsaved.exitCode, 140);
+  EXPECT_NE(unsaved.err.find("the unit was not cleared: its data was not saved (add /S FILE)"),
+            std::string::npos)
+      << unsaved.err;
+  EXPECT_NE(LogOf(home).find("its data was not saved"), std::string::npos);
+  EXPECT_EQ(UnitMemory(), memory);
+  EXPECT_EQ(LogOf(home).find("Command: Reset unit"), std::string::npos);
 
   // The save fails: the unit keeps its data.
   ProgramResult failed =
