@@ -215,8 +215,8 @@ void AttachDefaultScheme(const OWBBase& app, DeviceData& study) {
   study.AttachScheme(&entry->scheme, app.schemeList.PlainName(i));
 }
 
-// Loads the study into the application's file study with the default scheme and the preferred
-// bins; false (reason on err) when the file cannot be read.
+}  // namespace
+
 bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
   DeviceData& study = app.fileStudy;
   study.Reset();
@@ -232,8 +232,6 @@ bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
   study.useHeadway = app.preferences.useHeadway;
   return true;
 }
-
-}  // namespace
 
 int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err) {
   if (!LoadForDecoding(app, path, err)) return kDumpJsonUnreadable;

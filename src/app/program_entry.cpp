@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/accuracy_command.h"
 #include "app/batch_counter.h"
 #include "app/batch_run.h"
 #include "app/command_line.h"
@@ -31,7 +32,9 @@ void PrintHelp() {
       "--help          - Show this text.\n"
       "--version       - Show the program version.\n"
       "--dump-json <study file> - Decode and process a study and write it as JSON.\n"
-      "--summary <study file>   - Decode and process a study and summarise it.\n");
+      "--summary <study file>   - Decode and process a study and summarise it.\n"
+      "--accuracy <truth file> <study file> [--json] [--scheme <name>] [--cases <n>]\n"
+      "                         - Process a generated study and compare it with its truth.\n");
 }
 
 void PrintFolders(const OWBBase& app) {
@@ -61,6 +64,18 @@ int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bo
   return result;
 }
 
+// --accuracy: a generated study against the truth written beside it.
+int RunAccuracy(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
+  AccuracyCommand command;
+  if (!ParseAccuracyCommand(argc, argv, i + 1, command, stderr)) return kDumpJsonUnreadable;
+  OWBBase app;
+  SetApplication(&app);
+  app.Initialize(programVersion, prerelease, "");
+  const int result = RunAccuracyCommand(app, command, stdout, stderr);
+  SetApplication(nullptr);
+  return result;
+}
+
 // The batch with the counter behind the communications thread. What the thread reports goes to
 // the log; a download draws its progress on standard error when that is a terminal.
 int RunCommandLineBatch(OWBBase& app) {
@@ -85,6 +100,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
     if (arg == "--dump-json" || arg == "--summary") {
       return RunStudyCommand(argc, argv, i, programVersion, prerelease);
     }
+    if (arg == "--accuracy") return RunAccuracy(argc, argv, i, programVersion, prerelease);
     if (arg == "--help") {
       PrintHelp();
       return 0;
