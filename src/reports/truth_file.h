@@ -11,7 +11,7 @@
 namespace owb {
 
 struct TruthVehicle {
-  double seconds = 0.0;  // front axle on the lane's first hose, since the study start
+  double seconds = 0.0;  // front axle on the lane's A hose, since the study start
   int lane = 0;          // 1..4
   int vehicleClass = 0;
   int axles = 0;
