@@ -34,7 +34,7 @@ struct App {
   App() { app.Initialize("1.0.0.1", false, ""); }
 };
 
-struct Run {
+struct Outcome {
   int result = 0;
   std::string out;
   std::string err;
@@ -50,10 +50,10 @@ std::string ReadBack(std::FILE* file) {
   return text;
 }
 
-Run RunAccuracy(OWBBase& app, const AccuracyCommand& command) {
+Outcome RunAccuracy(OWBBase& app, const AccuracyCommand& command) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  Run r;
+  Outcome r;
   r.result = RunAccuracyCommand(app, command, out, err);
   r.out = ReadBack(out);
   r.err = ReadBack(err);
@@ -106,7 +106,7 @@ TEST(AccuracyCommand, TheDeliveredFhwaSchemeSplitsCloseFollowers) {
   command.truthPath = truth;
   command.studyPath = study;
   command.json = true;
-  const Run r = RunAccuracy(a.app, command);
+  const Outcome r = RunAccuracy(a.app, command);
   ASSERT_EQ(r.result, 0) << r.err;
   ASSERT_GT(Figure(r.out, "all", "vehicles"), 20000.0) << r.out.substr(0, 400);
   std::printf("all %.2f %%, isolated %.2f %%, close followers %.2f %% (classes 2 and 3 as one)\n",
@@ -168,7 +168,7 @@ TEST(AccuracyCommand, FilesThatCannotBeReadEndWithCodeTenAndTheReason) {
   AccuracyCommand command;
   command.truthPath = a.home.File("missing.csv");
   command.studyPath = a.home.File("missing.owb");
-  Run r = RunAccuracy(a.app, command);
+  Outcome r = RunAccuracy(a.app, command);
   EXPECT_EQ(r.result, kDumpJsonUnreadable);
   EXPECT_NE(r.err.find("missing.csv: the truth file cannot be read"), std::string::npos) << r.err;
 
@@ -191,12 +191,12 @@ TEST(AccuracyCommand, AnUnknownSchemeIsNamed) {
   command.truthPath = truth;
   command.studyPath = study;
   command.schemeName = "Nonesuch";
-  const Run r = RunAccuracy(a.app, command);
+  const Outcome r = RunAccuracy(a.app, command);
   EXPECT_EQ(r.result, kDumpJsonUnreadable);
   EXPECT_EQ(r.err, "orlenta-workbench: no scheme named \"Nonesuch\"\n");
 
   command.schemeName = "FHWA";
-  const Run ok = RunAccuracy(a.app, command);
+  const Outcome ok = RunAccuracy(a.app, command);
   EXPECT_EQ(ok.result, 0) << ok.err;
   EXPECT_NE(ok.out.find("True vehicles "), std::string::npos);
 }

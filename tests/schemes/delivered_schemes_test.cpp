@@ -88,7 +88,8 @@ TEST(DeliveredSchemes, FhwaSettingsAndClassTexts) {
   EXPECT_EQ(s.reclusterTests, kReclusterTestAxles | kReclusterTestLength);
   EXPECT_EQ(s.reclusterMinAxles, 3);
   EXPECT_EQ(s.reclusterMinLength, 2134u);  // 70 ft
-  EXPECT_EQ(s.reclusterOtherwise, kFurtherAlwaysClassify);
+  EXPECT_EQ(s.reclusterOtherwise, kFurtherNothing);
+  EXPECT_EQ(s.reclusterFailed, kFurtherNothing);
   EXPECT_EQ(s.alwaysClass + 1, 14);
   EXPECT_EQ(s.alwaysCount, 1);
   for (const CLASS_TABLE_DATA& t : s.classTable) EXPECT_EQ(t.percent, -1);
