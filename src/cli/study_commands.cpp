@@ -17,8 +17,8 @@ void AttachDefaultScheme(const OWBBase& app, DeviceData& study) {
   study.AttachScheme(&entry->scheme, app.schemeList.PlainName(i));
 }
 
-// Loads the study into the application's file study with the default scheme and the preferred
-// bins; false (reason on err) when the file cannot be read.
+}  // namespace
+
 bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
   DeviceData& study = app.fileStudy;
   study.Reset();
@@ -35,7 +35,6 @@ bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
   return true;
 }
 
-}  // namespace
 
 int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err) {
   if (!LoadForDecoding(app, path, err)) return kDumpJsonUnreadable;
