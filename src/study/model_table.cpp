@@ -73,7 +73,7 @@ constexpr ModelInfo kPathracer = [] {
   ModelInfo m = kAmbrel;
   m.deviceKind = 4;
   m.storageKind = 4;
-  // Its first firmware reports size code 1 for its 4 MiB flash.
+  // Its first firmware reports a wrong size code for its 4 MiB flash.
   m.replies.wrongSizeCodeVersion = 200000;
   m.update = SmallBootLoader(2);
   return m;
