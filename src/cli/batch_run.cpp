@@ -9,6 +9,7 @@
 #include "platform/user_prompt.h"
 #include "processing/decode_study.h"
 #include "study/layout_presets.h"
+#include "study/model_table.h"
 #include "study/study_file.h"
 
 namespace owb {
@@ -200,8 +201,7 @@ int RunWithCounter(OWBBase& app, const CommandLineParameters& p, BatchCounter* c
 }  // namespace
 
 bool FirmwareTooOldForBatch(const DeviceIdentity& identity) {
-  bool checkedKind = identity.deviceKind == 3 || identity.deviceKind == 5;
-  return checkedKind && identity.versionNumber < kBatchMinimumVersion;
+  return identity.versionNumber < ModelOfKind(identity.deviceKind).batchMinimumVersion;
 }
 
 int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "processing/hit_stream_format.h"
 #include "processing/run_layout.h"
 #include "processing/working_scheme.h"
 
@@ -20,37 +22,9 @@ constexpr std::string_view kSupportAdvice =
     "data can be checked, then clear the unit before its next study.";
 
 void SetProcessingFlags(DeviceData& study) {
-  switch (study.identity.deviceKind) {
-    case 1:
-      study.removeDwells = 0;
-      study.highResolution = 0;
-      break;
-    case 2:
-    case 4:
-      study.removeDwells = 1;
-      study.highResolution = 0;
-      break;
-    default:
-      study.removeDwells = 1;
-      study.highResolution = 1;
-      break;
-  }
-}
-
-// -1: the storage kind has no decoder.
-int ChooseFormat(const DeviceData& study, ScanFormat& format) {
-  const std::int32_t storage = study.identity.storageKind;
-  const std::int32_t device = study.identity.deviceKind;
-  format = ScanFormat::kNone;
-  if (storage == 3) {
-    format = ScanFormat::kFourByteCarry;
-  } else if (storage == 4 || storage == 5) {
-    if (device >= 2 && device <= 5) format = ScanFormat::kNibble;
-    if (device == 8) format = ScanFormat::kEightByte;
-  } else {
-    return -1;
-  }
-  return 0;
+  const ModelInfo& model = ModelOfKind(study.identity.deviceKind);
+  study.removeDwells = model.removeDwells ? 1 : 0;
+  study.highResolution = model.highResolution ? 1 : 0;
 }
 
 void WarnAboutDamage(const DecodeCounts& counts, UserPrompt& prompt) {
@@ -209,13 +183,15 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
   ReserveBins(study);
   const bool countOnly = study.activeLayout->IsCountOnly();
 
-  ScanFormat format = ScanFormat::kNone;
-  if (ChooseFormat(study, format) != 0) return -1;
+  const std::optional<MemoryEncoding> encoding =
+      MemoryEncodingOf(study.identity.storageKind, study.identity.deviceKind);
+  if (!encoding) return -1;
   DecodeCounts counts;
-  if (study.identity.storageKind != 3 && study.identity.deviceKind == 1) {
+  if (*encoding == MemoryEncoding::kTurningMovements) {
     counts.bytesScanned = -1;
   } else {
-    counts.bytesScanned = ScanDays(study, format, countOnly, counts, segmentDone);
+    counts.bytesScanned = ScanDays(study, HitStreamFormatOf(*encoding, study.highResolution != 0), countOnly,
+                                   counts, segmentDone);
   }
   if (countsOut != nullptr) *countsOut = counts;
   if (showWarnings) WarnAboutDamage(counts, prompt);

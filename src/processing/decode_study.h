@@ -22,12 +22,11 @@ struct DecodeCounts {
 // Called after each segment has been processed, with the study's lists of that segment.
 using SegmentDone = std::function<void(const DeviceData& study)>;
 
-// The memory format of a study's day scanner.
-enum class ScanFormat { kNone, kNibble, kEightByte, kFourByteCarry };
+struct HitStreamFormat;
 
 // Walks the raw memory, cuts it at each midnight and processes each segment (appended to the
 // study's chunk list). Adds what it finds to counts and returns the bytes scanned.
-std::int64_t ScanDays(DeviceData& study, ScanFormat format, bool countOnly, DecodeCounts& counts,
+std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly, DecodeCounts& counts,
                       const SegmentDone& segmentDone);
 
 // showWarnings: tell the user, through prompt, about damage and a short/long layout whose short

@@ -92,7 +92,7 @@ void Run(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly,
 
   const HitStreamFormat format = ChooseHitStreamFormat(
       study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
-  if (format.encoding != HitEncoding::kNone) d.tickRate = format.tickRate;
+  if (format.tickRate > 0.0) d.tickRate = format.tickRate;  // formats without hits keep the rate
   const std::span<const std::uint8_t> bytes =
       stream != nullptr && streamLength > 0
           ? std::span<const std::uint8_t>(stream, static_cast<std::size_t>(streamLength))

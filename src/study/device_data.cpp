@@ -259,22 +259,14 @@ int DeviceData::SetModel(const char* text) {
     return 1;
   }
   modelCode.Set(std::string_view(text, strnlen(text, FixedText<16>::kCapacity)));
-  const ModelInfo* model = FindModel(modelCode.view());
-  identity.deviceKind = model ? model->deviceKind : 0;
-  identity.storageKind = model ? model->storageKind : 0;
-  switch (identity.deviceKind) {
-    case 1:
-      break;  // the turning-movement counter keeps its switches
-    case 3:
-    case 5:
-    case 8:
-      removeDwells = 1;
-      highResolution = 1;
-      break;
-    default:
-      removeDwells = 1;
-      highResolution = 0;
-      break;
+  const ModelInfo* found = FindModel(modelCode.view());
+  const ModelInfo& model = found != nullptr ? *found : UnknownModel();
+  identity.deviceKind = model.deviceKind;
+  identity.storageKind = model.storageKind;
+  // The turning-movement counter keeps its switches; decoding sets them again in any case.
+  if (model.memoryEncoding != MemoryEncoding::kTurningMovements) {
+    removeDwells = 1;
+    highResolution = model.HighResolutionHits() ? 1 : 0;
   }
   return 0;
 }
@@ -317,11 +309,15 @@ std::string DeviceData::DisplayName() const {
   const ModelInfo* model = FindModel(code);
   if (model == nullptr && code.empty()) {
     // A study read from a file carries no model code: name the family by its device kind.
-    model = FirstModelOfKind(identity.deviceKind);
-    if (model) code = model->modelCode;
+    const ModelInfo& family = ModelOfKind(identity.deviceKind);
+    if (family.Known()) {
+      model = &family;
+      code = family.modelCode;
+    }
   }
   if (model == nullptr) return std::string(code);
-  if (model->deviceKind == 1) return std::string(code) + (memoryVariant == 18 ? "-18" : "-14");
+  // Models built in memory variants name the variant.
+  if (model->features.memoryVariant.Ever()) return std::string(code) + (memoryVariant == 18 ? "-18" : "-14");
   return model->displayName;
 }
 
