@@ -102,9 +102,13 @@ DateFormats& MutableProcessDateFormats() {
 
 }  // namespace
 
-void DATE_TIME_DATA::Read(ByteReader& in) { ReadRecord(in, *this); }
+void DATE_TIME_DATA::Read(ByteReader& in) {
+  ReadRecord(in, *this);
+}
 
-void DATE_TIME_DATA::Write(ByteWriter& out) const { WriteRecord(out, *this); }
+void DATE_TIME_DATA::Write(ByteWriter& out) const {
+  WriteRecord(out, *this);
+}
 
 void QVDateTime::SetFromParts(std::uint16_t year, std::uint8_t month, std::uint8_t day,
                               std::uint8_t hour, std::uint8_t minute, std::uint8_t second) {

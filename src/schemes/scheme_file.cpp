@@ -32,7 +32,7 @@ void TransferHeader(Io& io, RecordRef<Io, ClassificationScheme> s,
   io.Ignored(std::uint32_t{0});  // where the writing program kept the class table in memory
   io(s.reserved11, s.schemeId, s.copiedFromId, s.originalId, s.reserved12);
   io(s.generalChanged, s.unclassifiedChanged, s.rulesChanged, s.classesChanged);
-  io.Ignored(std::uint32_t{0});
+  io.Ignored(std::uint32_t{0});  // nothing on file
   io(rulesPresent);
 }
 

@@ -38,11 +38,19 @@ void ParsePagedVersion(std::string_view text, long& major, long& minor, std::int
 
 }  // namespace
 
-void DeviceIdentity::Read(ByteReader& in) { ReadRecord(in, *this); }
-void DeviceIdentity::Write(ByteWriter& out) const { WriteRecord(out, *this); }
+void DeviceIdentity::Read(ByteReader& in) {
+  ReadRecord(in, *this);
+}
+void DeviceIdentity::Write(ByteWriter& out) const {
+  WriteRecord(out, *this);
+}
 
-void DeviceStatus::Read(ByteReader& in) { ReadRecord(in, *this); }
-void DeviceStatus::Write(ByteWriter& out) const { WriteRecord(out, *this); }
+void DeviceStatus::Read(ByteReader& in) {
+  ReadRecord(in, *this);
+}
+void DeviceStatus::Write(ByteWriter& out) const {
+  WriteRecord(out, *this);
+}
 
 std::uint64_t DeviceStatus::UsedMemoryBytes() const {
   if (memoryType == 1) return std::uint64_t{currentPage} * pageSize + pageOffset;
@@ -53,14 +61,26 @@ std::uint64_t DeviceStatus::UsedMemoryBytes() const {
   return 0;
 }
 
-void GenericDeviceSettings::Read(ByteReader& in) { ReadRecord(in, *this); }
-void GenericDeviceSettings::Write(ByteWriter& out) const { WriteRecord(out, *this); }
+void GenericDeviceSettings::Read(ByteReader& in) {
+  ReadRecord(in, *this);
+}
+void GenericDeviceSettings::Write(ByteWriter& out) const {
+  WriteRecord(out, *this);
+}
 
-void PowerInfo::Read(ByteReader& in) { ReadRecord(in, *this); }
-void PowerInfo::Write(ByteWriter& out) const { WriteRecord(out, *this); }
+void PowerInfo::Read(ByteReader& in) {
+  ReadRecord(in, *this);
+}
+void PowerInfo::Write(ByteWriter& out) const {
+  WriteRecord(out, *this);
+}
 
-void ProcessingSettings::Read(ByteReader& in) { ReadRecord(in, *this); }
-void ProcessingSettings::Write(ByteWriter& out) const { WriteRecord(out, *this); }
+void ProcessingSettings::Read(ByteReader& in) {
+  ReadRecord(in, *this);
+}
+void ProcessingSettings::Write(ByteWriter& out) const {
+  WriteRecord(out, *this);
+}
 
 DeviceData::DeviceData() { ResetActive(); }
 

@@ -80,8 +80,8 @@ struct DeviceStatus {
 
 template <class Io>
 void Transfer(Io& io, RecordRef<Io, DeviceStatus> r) {
-  io(r.reserved, r.readTime, r.serialExtra, r.unitWord, r.unitSetting, r.channelCount,
-     r.unitDwell, r.memoryType);
+  io(r.reserved, r.readTime, r.serialExtra, r.unitWord, r.unitSetting, r.channelCount, r.unitDwell,
+     r.memoryType);
   io(r.pageSize, r.pageCount, r.currentPage, r.pageOffset);  // paged flash
   io(r.nandPageSize, r.pagesPerBlock, r.blockCount, r.nandCurrentPage, r.nandCurrentBlock,
      r.nandPageOffset);  // NAND
@@ -124,8 +124,8 @@ struct PowerInfo {
 
 template <class Io>
 void Transfer(Io& io, RecordRef<Io, PowerInfo> r) {
-  io(r.firmwareCheckSupported, r.firmwareCheckValue, r.voltagePresent, r.voltageState,
-     r.reserved, r.voltage);
+  io(r.firmwareCheckSupported, r.firmwareCheckValue, r.voltagePresent, r.voltageState, r.reserved,
+     r.voltage);
 }
 
 // Settings that drive processing: 293 bytes on file.

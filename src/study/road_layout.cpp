@@ -32,8 +32,12 @@ int ClampSlots(std::int32_t n) {
 
 // ---- HOSE_DATA ----
 
-void HOSE_DATA::Read(ByteReader& in) { ReadRecord(in, *this); }
-void HOSE_DATA::Write(ByteWriter& out) const { WriteRecord(out, *this); }
+void HOSE_DATA::Read(ByteReader& in) {
+  ReadRecord(in, *this);
+}
+void HOSE_DATA::Write(ByteWriter& out) const {
+  WriteRecord(out, *this);
+}
 
 bool HOSE_DATA::operator==(const HOSE_DATA& other) const {
   return enabled == other.enabled && reserved == other.reserved && firstLane == other.firstLane &&
@@ -42,13 +46,17 @@ bool HOSE_DATA::operator==(const HOSE_DATA& other) const {
 
 // ---- LANE_DATA ----
 
-void LANE_DATA::Read(ByteReader& in) { ReadRecord(in, *this); }
-void LANE_DATA::Write(ByteWriter& out) const { WriteRecord(out, *this); }
+void LANE_DATA::Read(ByteReader& in) {
+  ReadRecord(in, *this);
+}
+void LANE_DATA::Write(ByteWriter& out) const {
+  WriteRecord(out, *this);
+}
 
 void LANE_DATA::ReadEarlierForm(ByteReader& in) {
   FieldReader io(in);
-  io(enabled, name, reservedText, reserved[0], hoseA, hoseB, spacingCm, hoseC, hoseD,
-     reservedTail, reservedBytes, reservedTailBytes);
+  io(enabled, name, reservedText, reserved[0], hoseA, hoseB, spacingCm, hoseC, hoseD, reservedTail,
+     reservedBytes, reservedTailBytes);
 }
 
 bool LANE_DATA::operator==(const LANE_DATA& other) const {
@@ -60,8 +68,12 @@ bool LANE_DATA::operator==(const LANE_DATA& other) const {
 
 // ---- LAYOUT_DATA ----
 
-void LAYOUT_DATA::Read(ByteReader& in) { ReadRecord(in, *this); }
-void LAYOUT_DATA::Write(ByteWriter& out) const { WriteRecord(out, *this); }
+void LAYOUT_DATA::Read(ByteReader& in) {
+  ReadRecord(in, *this);
+}
+void LAYOUT_DATA::Write(ByteWriter& out) const {
+  WriteRecord(out, *this);
+}
 
 int LAYOUT_DATA::HoseSlots() const {
   return ClampSlots(hoseCount);

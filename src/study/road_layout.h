@@ -58,7 +58,7 @@ struct LANE_DATA {
   void Read(ByteReader& in);
   void Write(ByteWriter& out) const;
   // The lane as the earlier layout form of the data file stores it (1573 bytes, without the
-  // value at offset 517, and with both 512-byte areas at the end).
+  // value at offset 517, and with both 512-byte areas at the end); nothing writes that form.
   void ReadEarlierForm(ByteReader& in);
   // enabled, both texts, the value after the texts, the spacing, the hose numbers and the three
   // further values; the value at offset 517 and the 512-byte areas do not take part.

@@ -50,6 +50,7 @@ Sample Filled() {
 TEST(RecordTransfer, OneFieldListWritesAndReadsTheSameBytes) {
   ByteWriter out;
   WriteRecord(out, Filled());
+  // clang-format off
   const std::vector<std::uint8_t> expected = {
       0xA5,                                            // flag
       0xFE, 0xFF,                                      // offset
@@ -63,6 +64,7 @@ TEST(RecordTransfer, OneFieldListWritesAndReadsTheSameBytes) {
       'a', 'b', 'c', 'd', 0,                           // name with its terminator
       5, 4, 3, 2, 1, 0xEA, 0x07,                       // when
   };
+  // clang-format on
   EXPECT_EQ(out.bytes(), expected);
 
   // Reading skips the ignored value, whatever the file holds there.

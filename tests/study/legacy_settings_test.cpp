@@ -159,7 +159,9 @@ TEST(LegacySettings, FieldsLieAtTheirOffsetsAndKeepEveryByte) {
   EXPECT_TRUE(at.ok());
 
   LegacySettingsArea patterned;
-  for (std::size_t i = 0; i < patterned.size(); ++i) patterned[i] = static_cast<std::uint8_t>(i * 37 + 5);
+  for (std::size_t i = 0; i < patterned.size(); ++i) {
+    patterned[i] = static_cast<std::uint8_t>(i * 37 + 5);
+  }
   const LegacySettings read = ReadLegacySettings(patterned);
   EXPECT_EQ(read.LaneName(3).size(), 32u);  // a field without a terminator gives all 32
   EXPECT_EQ(WriteLegacySettings(read), patterned);
