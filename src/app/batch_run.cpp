@@ -49,9 +49,8 @@ void DecodeAndProcess(OWBBase& app, DeviceData& study) {
     app.AppendLog("Batch: the memory of this counter cannot be decoded; it is kept undecoded.");
     return;
   }
-  constexpr int kVehiclesAllLanes = 1005;  // totals slot
   app.AppendLog("Batch: processed " + std::to_string(study.derived.chunks.size()) + " days, " +
-                std::to_string(study.totals[kVehiclesAllLanes]) + " vehicles.");
+                std::to_string(study.totals[totals_slot::kVehicles]) + " vehicles.");
 }
 
 // The help message on a terminal: the same lines, with the terminal's line ends.

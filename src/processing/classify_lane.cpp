@@ -1,10 +1,11 @@
+#include "processing/classify_lane.h"
+
 #include <cmath>
 
 #include "processing/cluster_measures.h"
 #include "processing/lane_classifier.h"
 #include "processing/lane_walk.h"
-#include "processing/processing_steps.h"
-#include "processing/shared_computations.h"
+#include "processing/speed_distance.h"
 #include "schemes/rule_evaluation.h"
 #include "study/device_data.h"
 
@@ -72,11 +73,11 @@ Link LaneClassifier::Examine(Link c) {
     skipRules_ = false;
   }
   const int cls = skipRules_ ? 0 : Evaluate(c);
-  if (cls > 0 && !(reclustering_ && reversed)) return Classified(c, cls);
-  return reclustering_ ? SplitFurther(c) : Unclassified(c);
+  if (cls > 0 && !(reclustering_ && reversed)) return AcceptClass(c, cls);
+  return reclustering_ ? SplitFurther(c) : HandleUnclassified(c);
 }
 
-Link LaneClassifier::Classified(Link c, int vehicleClass) {
+Link LaneClassifier::AcceptClass(Link c, int vehicleClass) {
   MeasureSpacings(c);
   const VEHICLE_DATA vehicle = MakeVehicle(c, vehicleClass, clusters_[c].axles);
   if (reclustering_ && scheme_.reclusterAllAxles != 0) {
@@ -90,13 +91,13 @@ Link LaneClassifier::Classified(Link c, int vehicleClass) {
       return next;
     }
     // Every axle of the source is classified.
-    Commit();
+    CommitRecluster();
     return clusters_.Next(c);
   }
   if (reclustering_) {
     // Only the front part has to pass: it is committed and the remainder becomes an ordinary
     // cluster of the lane.
-    Commit();
+    CommitRecluster();
     if (remainder_ != kNoLink) {
       clusters_.LinkAfter(c, remainder_);
       RecomputePart(remainder_);
@@ -110,7 +111,7 @@ Link LaneClassifier::Classified(Link c, int vehicleClass) {
   return clusters_.Next(c);
 }
 
-Link LaneClassifier::Unclassified(Link c) {
+Link LaneClassifier::HandleUnclassified(Link c) {
   const int handling = ChooseHandling(c);
   switch (handling) {
     case kHandlingRecluster:

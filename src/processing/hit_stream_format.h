@@ -22,10 +22,6 @@ struct HitStreamFormat {
   bool highResolution = false;
 };
 
-// The format of a study's memory, from its storage kind and device kind.
-HitStreamFormat ChooseHitStreamFormat(std::int32_t storageKind, std::int32_t deviceKind,
-                                      bool highResolution);
-
 // No counter runs for 4380 days; a later time is a damaged record.
 inline constexpr double kMaxHitSeconds = 378432000.0;
 
