@@ -1,7 +1,8 @@
 #pragma once
-// The working state of classifying one lane: the walk over its clusters, the re-clustering of a
-// cluster that no rule classifies, and the other unclassified handlings. Lives for one lane of
-// one segment; only the percentage table's counts on the study outlast it.
+// The working state of classifying one lane: the walk over its clusters (lane_classifier.cpp),
+// the re-clustering of a cluster that no rule classifies (recluster.cpp), and the other
+// unclassified handlings (unclassified_handling.cpp). Lives for one lane of one segment; only the
+// percentage table's counts on the study outlast it.
 
 #include <array>
 #include <cstdint>
