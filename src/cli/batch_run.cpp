@@ -51,9 +51,8 @@ void DecodeAndProcess(OWBBase& app, DeviceData& study) {
     app.AppendLog("Batch: the memory of this counter cannot be decoded; it is kept undecoded.");
     return;
   }
-  constexpr int kVehiclesAllLanes = 1005;  // totals slot
   app.AppendLog("Batch: processed " + std::to_string(study.derived.chunks.size()) + " days, " +
-                std::to_string(study.totals[kVehiclesAllLanes]) + " vehicles.");
+                std::to_string(study.totals[totals_slot::kVehicles]) + " vehicles.");
 }
 
 // The first usable scheme of the list; -1 when there is none.

@@ -1,4 +1,4 @@
-#include "processing/processing_steps.h"
+#include "processing/decode_hit_stream.h"
 
 namespace owb {
 

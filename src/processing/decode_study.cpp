@@ -49,8 +49,9 @@ char ChannelLetter(int channel) {
   return channel >= 1 && channel <= 4 ? static_cast<char>('A' + channel - 1) : '?';
 }
 
-std::int32_t KeptHits(const COUNTER_DATA& totals, int channel) {
-  return channel >= 1 && channel <= 4 ? totals[channel - 1] : 0;
+std::int32_t KeptHitsOfChannel(const COUNTER_DATA& totals, int channel) {
+  if (channel < 1 || channel > 4) return 0;
+  return totals[totals_slot::HitsKept(channel - 1)];
 }
 
 void CheckShortLong(const DeviceData& study, const RunLayout& layout, UserPrompt& prompt) {
@@ -58,7 +59,10 @@ void CheckShortLong(const DeviceData& study, const RunLayout& layout, UserPrompt
   for (int n = 1; n <= layout.laneCount; ++n) {
     const RunLane& lane = layout.lane(n);
     if (data.lanes[n - 1].enabled == 0 || !lane.hasA || !lane.hasC) continue;
-    if (KeptHits(study.totals, lane.channelA) >= KeptHits(study.totals, lane.channelC)) continue;
+    if (KeptHitsOfChannel(study.totals, lane.channelA) >=
+        KeptHitsOfChannel(study.totals, lane.channelC)) {
+      continue;
+    }
     const std::string text = fmt::format(
         "The hose on channel {} has more hits than the hose on channel {}.\r\n\r\nPlease check "
         "your hose setup to make sure it is correct.",
@@ -68,13 +72,14 @@ void CheckShortLong(const DeviceData& study, const RunLayout& layout, UserPrompt
   }
 }
 
-std::int32_t BinHits(const BINNED_DATA& bin, int channel) {
+std::int32_t ChannelHitsOfBin(const BINNED_DATA& bin, int channel) {
   return channel >= 1 && channel <= 4 ? bin[bin_slot::Hits(channel - 1)] : 0;
 }
 
 // Count-only lanes have no vehicles: their axle hits become vehicles with the axle factor of the
-// day, the fraction carried from interval to interval.
-void CountOnlyIntervals(DeviceData& study, const RunLayout& layout) {
+// day, the fraction carried from interval to interval. Every lane's interval vehicles then count
+// in the totals.
+void CountIntervalVehicles(DeviceData& study, const RunLayout& layout) {
   const LAYOUT_DATA& data = *study.activeLayout;
   const ProcessingSettings& processing = *study.activeProcessing;
   std::array<float, 4> carry{};
@@ -89,9 +94,11 @@ void CountOnlyIntervals(DeviceData& study, const RunLayout& layout) {
       if (processing.countHitPairs != 0) {
         axles = bin[bin_slot::LaneAxles(k)];
       } else {
-        axles = std::max(BinHits(bin, lane.channelA), lane.hasB ? BinHits(bin, lane.channelB) : 0);
+        axles = std::max(ChannelHitsOfBin(bin, lane.channelA),
+                         lane.hasB ? ChannelHitsOfBin(bin, lane.channelB) : 0);
         if (lane.hasC) {
-          axles -= std::max(BinHits(bin, lane.channelC), lane.hasD ? BinHits(bin, lane.channelD) : 0);
+          axles -= std::max(ChannelHitsOfBin(bin, lane.channelC),
+                            lane.hasD ? ChannelHitsOfBin(bin, lane.channelD) : 0);
         }
       }
       float& c = carry[static_cast<std::size_t>(k - 1)];
@@ -111,13 +118,13 @@ void CountOnlyIntervals(DeviceData& study, const RunLayout& layout) {
       bin[bin_slot::LaneVehicles(k)] = vehicles;
     }
     for (int k = 1; k <= layout.laneCount; ++k) {
-      totals[1006 + k - 1] += bin[bin_slot::LaneVehicles(k)];
-      totals[1005] += bin[bin_slot::LaneVehicles(k)];
+      totals[totals_slot::LaneVehicles(k)] += bin[bin_slot::LaneVehicles(k)];
+      totals[totals_slot::kVehicles] += bin[bin_slot::LaneVehicles(k)];
     }
   }
 }
 
-// Hits of the lanes' A and B hoses that no vehicle used (slot 987).
+// Hits of the lanes' A and B hoses that no vehicle used.
 void CountUnusedHits(DeviceData& study, const RunLayout& layout) {
   std::array<bool, 5> counted{};
   std::int32_t kept = 0;
@@ -127,10 +134,10 @@ void CountUnusedHits(DeviceData& study, const RunLayout& layout) {
     for (const int channel : {lane.channelA, lane.channelB}) {
       if (channel < 1 || channel > 4 || counted[static_cast<std::size_t>(channel)]) continue;
       counted[static_cast<std::size_t>(channel)] = true;
-      kept += study.totals[channel - 1];
+      kept += study.totals[totals_slot::HitsKept(channel - 1)];
     }
   }
-  study.totals[987] = kept - study.totals[988];
+  study.totals[totals_slot::kUnusedHits] = kept - study.totals[totals_slot::kUsedHits];
 }
 
 // Room for one bin per minute from the study's start to the moment the counter was read, so the
@@ -199,7 +206,7 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
   const RunLayout layout = ReadRunLayout(*study.activeLayout, *study.activeProcessing);
   if (countOnly) {
     if (showWarnings) CheckShortLong(study, layout, prompt);
-    CountOnlyIntervals(study, layout);
+    CountIntervalVehicles(study, layout);
     study.firstDataTime =
         FindFirstDataTime(study.derived.binnedData, study.activeLayout->hoseCount, study.startTime);
   } else {

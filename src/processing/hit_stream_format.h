@@ -21,11 +21,6 @@ inline HitStreamFormat HitStreamFormatOf(MemoryEncoding encoding, bool highResol
   return {encoding, TicksPerSecond(encoding, highResolution), highResolution};
 }
 
-// The format of a study's memory, from its storage kind and device kind (no hits when the
-// storage kind has no decoder).
-HitStreamFormat ChooseHitStreamFormat(std::int32_t storageKind, std::int32_t deviceKind,
-                                      bool highResolution);
-
 // No counter runs for 4380 days; a later time is a damaged record.
 inline constexpr double kMaxHitSeconds = 378432000.0;
 

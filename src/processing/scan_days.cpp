@@ -1,6 +1,7 @@
+#include "processing/scan_days.h"
+
 #include <cmath>
 
-#include "processing/decode_study.h"
 #include "processing/hit_stream_format.h"
 #include "processing/process_study.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "processing/decode_hit_stream.h"
 #include "processing/hit_stream_builder.h"
-#include "processing/processing_steps.h"
 #include "processing/traffic.h"
 
 namespace owb {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "processing/decode_hit_stream.h"
 #include "processing/hit_stream_format.h"
-#include "processing/processing_steps.h"
 #include "study/model_table.h"
 #include "tools/generator_fixtures.h"
 #include "traffic-gen/generator.h"
