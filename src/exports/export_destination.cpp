@@ -11,8 +11,7 @@
 namespace owb {
 
 ExportDestination ChooseExportDestination(std::int32_t exportType, const DeviceData& study,
-                                          const RangeSelection& range,
-                                          const ExportFields& fields) {
+                                          const RangeSelection& range, const ExportFields& fields) {
   if (IsPrnExportType(exportType) || exportType == kExportNysdot) return ExportDestination::Folder;
   switch (exportType) {
     case kExportGeocounts:
@@ -50,8 +49,8 @@ SingleFileDialog SingleFileDialogFor(std::int32_t exportType, const RangeSelecti
   return d;
 }
 
-std::string TmgDefaultFileName(std::int32_t stateFips, std::string_view station,
-                               QVDateTime monthOf, std::string_view extension) {
+std::string TmgDefaultFileName(std::int32_t stateFips, std::string_view station, QVDateTime monthOf,
+                               std::string_view extension) {
   return fmt::format("{:02d}{}{:02d}{:04d}.{}", stateFips, SafeFileNamePart(station),
                      monthOf.Month(), monthOf.Year(), extension);
 }

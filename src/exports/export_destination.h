@@ -21,8 +21,7 @@ enum class ExportDestination { None, MultipleFiles, SingleFile, Folder };
 // chosen file; CSV and WSDOT into one file or several, as the selection makes; None when the
 // selection makes no file.
 ExportDestination ChooseExportDestination(std::int32_t exportType, const DeviceData& study,
-                                          const RangeSelection& range,
-                                          const ExportFields& fields);
+                                          const RangeSelection& range, const ExportFields& fields);
 
 inline constexpr std::string_view kSelectFolderCaption = "Select export folder";
 inline constexpr std::string_view kSelectFolderPrompt =
@@ -43,8 +42,8 @@ SingleFileDialog SingleFileDialogFor(std::int32_t exportType, const RangeSelecti
 
 // The TMG file name: State FIPS code (two digits), station ID, month (two digits), year (four
 // digits), a dot and the extension; the station is made fit for a file name.
-std::string TmgDefaultFileName(std::int32_t stateFips, std::string_view station,
-                               QVDateTime monthOf, std::string_view extension);
+std::string TmgDefaultFileName(std::int32_t stateFips, std::string_view station, QVDateTime monthOf,
+                               std::string_view extension);
 
 inline constexpr std::string_view kOverwriteFileTitle = "Overwrite file?";
 inline constexpr std::string_view kOverwriteFileText =
@@ -65,7 +64,7 @@ bool AcceptSingleFile(std::string_view chosenPath, const SingleFileDialog& dialo
 std::string GeocountsFileName(std::string_view station, QVDateTime firstInterval,
                               std::int32_t number);
 std::string FreeGeocountsFileName(std::string_view directory, std::string_view station,
-                                   QVDateTime firstInterval,
-                                   const FileExistsFn& exists = FileExistsOnDisk);
+                                  QVDateTime firstInterval,
+                                  const FileExistsFn& exists = FileExistsOnDisk);
 
 }  // namespace owb

@@ -20,7 +20,9 @@ constexpr std::array<KindInfo, 10> kKinds = {{
 
 }  // namespace
 
-std::span<const KindInfo> KindTable() { return kKinds; }
+std::span<const KindInfo> KindTable() {
+  return kKinds;
+}
 
 const KindInfo* FindKind(std::int32_t kind) {
   for (const KindInfo& info : kKinds) {

@@ -12,11 +12,11 @@ namespace owb {
 
 struct KindInfo {
   std::int32_t kind;
-  std::string_view gridName;       // heading of the selection grid ("Classifications")
-  std::string_view fileKindName;   // name in a file filter ("Class")
+  std::string_view gridName;        // heading of the selection grid ("Classifications")
+  std::string_view fileKindName;    // name in a file filter ("Class")
   std::string_view wsdotExtension;  // WSDOT files are told apart by their extension
-  std::string_view csvSuffix;      // ends the default name of a CSV file ("-VOL"); lanes: "-CLS"
-  bool hasLaneRows;                // chosen per lane in the selection grid
+  std::string_view csvSuffix;       // ends the default name of a CSV file ("-VOL"); lanes: "-CLS"
+  bool hasLaneRows;                 // chosen per lane in the selection grid
 };
 
 std::span<const KindInfo> KindTable();

@@ -40,7 +40,9 @@ std::string TmgExtension(std::int32_t kind) {
 
 }  // namespace
 
-std::span<const ExportTypeInfo> OfferedExportTypes() { return kOffered; }
+std::span<const ExportTypeInfo> OfferedExportTypes() {
+  return kOffered;
+}
 
 std::string_view ExportTypeName(std::int32_t type) {
   for (const ExportTypeInfo& info : kOffered) {

@@ -12,8 +12,8 @@ namespace owb {
 namespace {
 
 constexpr std::array<std::string_view, kFilenameTokenCount> kTokenTexts = {
-    "%AUTOINC%", "%STATION%", "%IDNUM%", "%LOCATION%", "%DIRNAME%", "%DIRCODE%", "%DIRTEXT%",
-    "%TYPETEXT%", "%YYYY%", "%MM%", "%DD%", "%YY%", "%M%", "%D%"};
+    "%AUTOINC%",  "%STATION%", "%IDNUM%", "%LOCATION%", "%DIRNAME%", "%DIRCODE%", "%DIRTEXT%",
+    "%TYPETEXT%", "%YYYY%",    "%MM%",    "%DD%",       "%YY%",      "%M%",       "%D%"};
 
 // More files of one name than this in a folder means something else is wrong; the last number
 // tried is then used.
@@ -35,7 +35,9 @@ std::string PlainNumber(std::string_view value) {
 
 }  // namespace
 
-std::span<const std::string_view> FilenameTokenTexts() { return kTokenTexts; }
+std::span<const std::string_view> FilenameTokenTexts() {
+  return kTokenTexts;
+}
 
 void SetDateTokens(FilenameTokenValues& values, QVDateTime date) {
   const int year = date.Year();

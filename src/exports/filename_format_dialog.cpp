@@ -6,8 +6,7 @@
 namespace owb {
 
 FilenameFormatDialog::FilenameFormatDialog(const CustomFilenameFormat& format,
-                                           std::int32_t exportType,
-                                           std::string_view firstLaneName,
+                                           std::int32_t exportType, std::string_view firstLaneName,
                                            std::string_view directionText,
                                            std::int32_t directionCode, QVDateTime today)
     : format_(format), today_(today) {

@@ -10,9 +10,9 @@
 namespace owb {
 
 struct FilenameNode {
-  std::string name;            // without folder
+  std::string name;  // without folder
   std::int32_t kind = 0;
-  std::uint32_t section = 0;   // section 0..5 or lane mask, whichever the file's writer reads
+  std::uint32_t section = 0;  // section 0..5 or lane mask, whichever the file's writer reads
 
   bool operator==(const FilenameNode&) const = default;
 };

@@ -28,8 +28,8 @@ OfferedKinds OfferedForType(SelectionMode mode, std::int32_t exportType) {
   }
   switch (exportType) {
     case kExportCsv:
-      o.kinds = {Offer(kKindVolume, T),   Offer(kKindAxleVolume, T),  Offer(kKindClass, T),
-                 Offer(kKindSpeed, T),    Offer(kKindAllInOne, N),    Offer(kKindGap, T),
+      o.kinds = {Offer(kKindVolume, T),      Offer(kKindAxleVolume, T), Offer(kKindClass, T),
+                 Offer(kKindSpeed, T),       Offer(kKindAllInOne, N),   Offer(kKindGap, T),
                  Offer(kKindVehicleList, N), Offer(kKindHoseHitList, N)};
       break;
     case kExportPdf:
@@ -43,7 +43,9 @@ OfferedKinds OfferedForType(SelectionMode mode, std::int32_t exportType) {
     case kExportIndot: {
       // The PRN speed-by-class matrix is written per lane, so it is chosen per lane too.
       const bool total = exportType != kExportHdot && exportType != kExportIndot;
-      o.kinds = {Offer(kKindVolume, total), Offer(kKindClass, total), Offer(kKindSpeed, total),
+      o.kinds = {Offer(kKindVolume, total),
+                 Offer(kKindClass, total),
+                 Offer(kKindSpeed, total),
                  {kKindAllInOne, true, total}};
       if (!total) o.laneLimit = 2;
       break;
@@ -125,8 +127,8 @@ KindGrid::KindGrid(SelectionMode mode, const OfferedKinds& offered,
     rows_.push_back(heading);
     if (!offer.laneRows) continue;
     for (int lane = 0; lane < shown; ++lane) {
-      rows_.push_back({offer.kind, false, lanes[static_cast<std::size_t>(lane)], true,
-                       1u << lane, false});
+      rows_.push_back(
+          {offer.kind, false, lanes[static_cast<std::size_t>(lane)], true, 1u << lane, false});
     }
     if (offer.total && laneCount > 1) {
       rows_.push_back({offer.kind, false, "Total", true, kLaneTotal, false});

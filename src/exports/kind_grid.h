@@ -44,10 +44,10 @@ std::vector<std::string> StudyLaneNames(const DeviceData& study);
 
 struct KindGridRow {
   std::int32_t kind = 0;
-  bool heading = false;      // the kind's own row
-  std::string text;          // kind name, lane name or "Total"
+  bool heading = false;  // the kind's own row
+  std::string text;      // kind name, lane name or "Total"
   bool hasCheckBox = false;
-  std::uint32_t laneBit = 0; // lane rows: the lane's bit, or the total bit
+  std::uint32_t laneBit = 0;  // lane rows: the lane's bit, or the total bit
   bool checked = false;
 };
 

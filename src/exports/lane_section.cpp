@@ -18,8 +18,7 @@ std::uint32_t LaneMaskOfSection(std::int32_t section) {
 }
 
 bool WriterReadsSection(std::int32_t exportType, std::int32_t kind) {
-  return exportType == kExportCsv &&
-         (kind == kKindClass || kind == kKindSpeed || kind == kKindGap);
+  return exportType == kExportCsv && (kind == kKindClass || kind == kKindSpeed || kind == kKindGap);
 }
 
 std::uint32_t FileValueFromLaneMask(std::int32_t exportType, std::int32_t kind,

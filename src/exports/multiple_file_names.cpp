@@ -14,10 +14,14 @@ namespace {
 
 std::string_view SectionRowTitle(std::int32_t kind) {
   switch (kind) {
-    case kKindClass: return "Classes, ";
-    case kKindSpeed: return "Speeds, ";
-    case kKindGap: return "Gaps, ";
-    default: return "";
+    case kKindClass:
+      return "Classes, ";
+    case kKindSpeed:
+      return "Speeds, ";
+    case kKindGap:
+      return "Gaps, ";
+    default:
+      return "";
   }
 }
 

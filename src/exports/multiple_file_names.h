@@ -20,11 +20,11 @@ namespace owb {
 enum class FileNamingMode { Csv, Other };
 
 struct ExportFileRow {
-  std::string type;           // "Volume", "Classes, Northbound", "Speeds, Total" ...
+  std::string type;  // "Volume", "Classes, Northbound", "Speeds, Total" ...
   std::int32_t kind = 0;
-  std::int32_t section = 0;   // 1..4 the lane, 5 the total; 0 for kinds without sections
-  std::uint32_t laneMask = 0; // the lanes of the file
-  std::string suffix;         // what follows the base in a new name
+  std::int32_t section = 0;    // 1..4 the lane, 5 the total; 0 for kinds without sections
+  std::uint32_t laneMask = 0;  // the lanes of the file
+  std::string suffix;          // what follows the base in a new name
   std::string name;
 };
 

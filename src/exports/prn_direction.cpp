@@ -6,14 +6,22 @@ namespace owb {
 
 int PrnVariantOf(std::int32_t exportType) {
   switch (exportType) {
-    case kExportPrn: return 0;
-    case kExportHdot: return 1;
-    case kExportConnDot: return 2;
-    case kExportFdot: return 3;
-    case kExportIndot: return 4;
-    case kExportOdot: return 5;
-    case kExportMndot: return 6;
-    default: return -1;
+    case kExportPrn:
+      return 0;
+    case kExportHdot:
+      return 1;
+    case kExportConnDot:
+      return 2;
+    case kExportFdot:
+      return 3;
+    case kExportIndot:
+      return 4;
+    case kExportOdot:
+      return 5;
+    case kExportMndot:
+      return 6;
+    default:
+      return -1;
   }
 }
 
@@ -25,11 +33,20 @@ char PrnDirectionCode(int variant, char letter, std::string_view directionText,
     case 3: {
       int compass = -1;
       switch (letter) {
-        case 'N': compass = 0; break;
-        case 'E': compass = 1; break;
-        case 'S': compass = 2; break;
-        case 'W': compass = 3; break;
-        default: break;
+        case 'N':
+          compass = 0;
+          break;
+        case 'E':
+          compass = 1;
+          break;
+        case 'S':
+          compass = 2;
+          break;
+        case 'W':
+          compass = 3;
+          break;
+        default:
+          break;
       }
       if (compass < 0) return 'X';
       return static_cast<char>('0' + compass + (variant == 2 ? 1 : 0));
@@ -41,7 +58,7 @@ char PrnDirectionCode(int variant, char letter, std::string_view directionText,
     case 5:
     case 6:
       return directionCode >= 0 && directionCode <= 9 ? static_cast<char>('0' + directionCode)
-                                                       : '0';
+                                                      : '0';
     default:
       return '0';
   }

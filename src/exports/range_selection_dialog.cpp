@@ -16,7 +16,9 @@ namespace {
 constexpr int kPrnStationLength = 12;
 constexpr int kOdotStationLength = 8;
 
-bool IsOdotType(std::int32_t type) { return type == kExportOdot || type == kExportMndot; }
+bool IsOdotType(std::int32_t type) {
+  return type == kExportOdot || type == kExportMndot;
+}
 
 // The list index of a code; fallback when the list does not hold it.
 int IndexOfCode(std::span<const ListEntry> list, std::int32_t code, int fallback) {
@@ -87,9 +89,10 @@ RangeSelectionDialog::RangeSelectionDialog(const DeviceData& study, const RangeS
   for (std::size_t i = 0; i < days_.size(); ++i) {
     if (days_[i] == start.StartOfDay()) dayIndex = static_cast<int>(i);
   }
-  numberOfDays = std::to_string(
-      range.byDays && range.numberOfDays > 0 ? range.numberOfDays
-                                             : std::max<std::int32_t>(1, static_cast<std::int32_t>(days_.size())));
+  numberOfDays =
+      std::to_string(range.byDays && range.numberOfDays > 0
+                         ? range.numberOfDays
+                         : std::max<std::int32_t>(1, static_cast<std::int32_t>(days_.size())));
   startDate = DateFieldText(start, setup_.dayFirst);
   startTime = TimeFieldText(start);
   stopDate = DateFieldText(stop, setup_.dayFirst);
@@ -152,7 +155,8 @@ void RangeSelectionDialog::BuildGrid(const SelectionEntries& checked) {
 }
 
 void RangeSelectionDialog::SetIntervalIndex(int index) {
-  intervalIndex_ = index >= 0 && static_cast<std::size_t>(index) < IntervalList().size() ? index : -1;
+  intervalIndex_ =
+      index >= 0 && static_cast<std::size_t>(index) < IntervalList().size() ? index : -1;
   LeaveStartTime();
   LeaveStopTime();
 }
@@ -275,7 +279,8 @@ FilenameFormatDialog RangeSelectionDialog::CustomFormatEditor(QVDateTime today) 
   if (type == kExportHdot) {
     const std::vector<std::string> names = HdotDirections();
     if (!names.empty()) {
-      directionText = names[static_cast<std::size_t>(ClampIndex(prn.primaryDirection, names.size()))];
+      directionText =
+          names[static_cast<std::size_t>(ClampIndex(prn.primaryDirection, names.size()))];
     }
   } else if (type == kExportIndot) {
     directionText = EntryAt(IndotDirectionList(), prn.indotDirection[0]).text;
@@ -289,7 +294,8 @@ FilenameFormatDialog RangeSelectionDialog::CustomFormatEditor(QVDateTime today) 
 bool RangeSelectionDialog::TmgComplete() const {
   const OptionsView v = View();
   for (int k = 0; k < v.tmgDirections; ++k) {
-    if (EntryAt(TmgDirectionList(), tmg.direction[static_cast<std::size_t>(k)]).code == kNotChosen) {
+    if (EntryAt(TmgDirectionList(), tmg.direction[static_cast<std::size_t>(k)]).code ==
+        kNotChosen) {
       return false;
     }
   }
@@ -313,17 +319,16 @@ void RangeSelectionDialog::ConfirmPeriod(RangeSelection& range) const {
   range.interval = Interval();
   range.byDays = byDays;
   if (byDays) {
-    const QVDateTime day = days_.empty() ? DataStart(*study_)
-                                         : days_[static_cast<std::size_t>(
-                                               ClampIndex(dayIndex, days_.size()))];
+    const QVDateTime day =
+        days_.empty() ? DataStart(*study_)
+                      : days_[static_cast<std::size_t>(ClampIndex(dayIndex, days_.size()))];
     range.numberOfDays = ReadNumberOfDays(numberOfDays);
     RangeByDays(day, range.numberOfDays, range.start, range.end);
   } else {
     range.numberOfDays = 0;
-    range.start = ReadDateTimeFields(startDate, startTime, setup_.dayFirst)
-                      .value_or(DataStart(*study_));
-    range.end =
-        ReadDateTimeFields(stopDate, stopTime, setup_.dayFirst).value_or(DataStop(*study_));
+    range.start =
+        ReadDateTimeFields(startDate, startTime, setup_.dayFirst).value_or(DataStart(*study_));
+    range.end = ReadDateTimeFields(stopDate, stopTime, setup_.dayFirst).value_or(DataStop(*study_));
   }
 }
 
@@ -340,8 +345,7 @@ DialogResult RangeSelectionDialog::Confirm(RangeSelection& range, ExportFields* 
   range.aadtCorrectionFactor = ReadFactor(report.aadtFactor);
   range.showComments = report.showComments;
   range.hideFilePath = report.hideFilePath;
-  range.column85thPercentile =
-      csvColumns ? csv.column85thPercentile : report.column85thPercentile;
+  range.column85thPercentile = csvColumns ? csv.column85thPercentile : report.column85thPercentile;
   range.columnMeanSpeed = csvColumns ? csv.columnMeanSpeed : report.columnMeanSpeed;
   range.showOnlyDaysWithData = report.showOnlyDaysWithData;
   range.adtCalculation = EntryAt(AdtCalculationList(), report.adtIndex).code;
@@ -389,7 +393,8 @@ void RangeSelectionDialog::ConfirmFields(ExportFields& f) const {
       }
     }
     for (int k = 0; k < v.indotLists; ++k) {
-      const ListEntry& e = EntryAt(IndotDirectionList(), prn.indotDirection[static_cast<std::size_t>(k)]);
+      const ListEntry& e =
+          EntryAt(IndotDirectionList(), prn.indotDirection[static_cast<std::size_t>(k)]);
       f.directionTexts[static_cast<std::size_t>(k)] = e.text;
       f.directionCodes[static_cast<std::size_t>(k)] = e.code;
     }

@@ -57,13 +57,13 @@ struct PrnOptions {
   bool autoGenerateFilenames = false;
   int filenameFormatIndex = 0;  // into PredefinedFilenameFormatNames()
   std::string customText;
-  CustomFilenameFormat customFormat;     // the "- CUSTOM FILENAME FORMAT -" entry
-  int primaryDirection = 0;              // HDOT: into HdotDirections()
-  std::array<int, 2> indotDirection{};   // INDOT: into IndotDirectionList()
-  std::string odotStationId;             // ODOT and MnDOT: at most 8 characters
-  std::array<int, 2> odotDirection{};    // into OdotDirection1List() / OdotDirection2List()
-  std::array<int, 2> odotLanes{};        // into DigitList()
-  int laneConfiguration = 0;             // into LaneConfigurationList()
+  CustomFilenameFormat customFormat;    // the "- CUSTOM FILENAME FORMAT -" entry
+  int primaryDirection = 0;             // HDOT: into HdotDirections()
+  std::array<int, 2> indotDirection{};  // INDOT: into IndotDirectionList()
+  std::string odotStationId;            // ODOT and MnDOT: at most 8 characters
+  std::array<int, 2> odotDirection{};   // into OdotDirection1List() / OdotDirection2List()
+  std::array<int, 2> odotLanes{};       // into DigitList()
+  int laneConfiguration = 0;            // into LaneConfigurationList()
 };
 
 struct GeocountsOptions {
@@ -73,25 +73,25 @@ struct GeocountsOptions {
 
 struct TmgOptions {
   std::string stationId;
-  int stateFips = 0;         // into StateFipsList()
-  int functionalClass = 0;   // into FunctionalClassList()
-  int restrictions = 0;      // into RestrictionList()
+  int stateFips = 0;               // into StateFipsList()
+  int functionalClass = 0;         // into FunctionalClassList()
+  int restrictions = 0;            // into RestrictionList()
   std::array<int, 4> direction{};  // into TmgDirectionList()
   std::array<int, 4> lane{};       // into DigitList()
 };
 
 // What the options panels show for the export type in force.
 struct OptionsView {
-  bool csvColumns = false;      // "Include 85th percentile column", "Include mean speed column"
-  bool timestampList = false;   // a vehicle or hose hit list is checked
-  bool reportOptions = false;   // "Additional Report Options"
-  bool weeklyOptions = false;   // AADT, days with data, week start, ADT calculation
+  bool csvColumns = false;     // "Include 85th percentile column", "Include mean speed column"
+  bool timestampList = false;  // a vehicle or hose hit list is checked
+  bool reportOptions = false;  // "Additional Report Options"
+  bool weeklyOptions = false;  // AADT, days with data, week start, ADT calculation
   bool aadtFactorEnabled = false;
   bool prnFields = false;
   std::string_view stationLabel;  // "Station Number:" or "Station ID:"
   int stationMaxLength = 0;
   bool cityCountyLocation = false;
-  bool filenameOptions = false;   // "Filename Format:" and what goes with the chosen entry
+  bool filenameOptions = false;  // "Filename Format:" and what goes with the chosen entry
   bool customText = false;
   bool editCustomFormat = false;
   bool primaryDirection = false;  // HDOT
@@ -103,8 +103,8 @@ struct OptionsView {
   bool tmg = false;
   bool tmgFunctionalClass = false;
   bool tmgRestrictions = false;
-  int tmgDirections = 0;          // one direction and lane list per lane, at most four
-  bool fhwaPanel = false;         // "FHWA Classification Scheme Required"
+  int tmgDirections = 0;   // one direction and lane list per lane, at most four
+  bool fhwaPanel = false;  // "FHWA Classification Scheme Required"
 };
 
 enum class DialogResult { Cancelled, Confirmed, CustomReport };
@@ -176,7 +176,8 @@ class RangeSelectionDialog {
 
   // "Continue" (or, in report mode, "Custom Report"): writes the choice into the range selection
   // and, when given, the export fields.
-  DialogResult Confirm(RangeSelection& range, ExportFields* fields, bool customReport = false) const;
+  DialogResult Confirm(RangeSelection& range, ExportFields* fields,
+                       bool customReport = false) const;
 
  private:
   void BuildGrid(const SelectionEntries& checked);

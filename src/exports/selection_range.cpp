@@ -49,7 +49,9 @@ std::string DateFieldText(QVDateTime t, bool dayFirst) {
                   : fmt::format("{:02d}/{:02d}/{:02d}", t.Month(), t.Day(), t.Year() % 100);
 }
 
-std::string TimeFieldText(QVDateTime t) { return fmt::format("{:02d}:{:02d}", t.Hour(), t.Minute()); }
+std::string TimeFieldText(QVDateTime t) {
+  return fmt::format("{:02d}:{:02d}", t.Hour(), t.Minute());
+}
 
 std::optional<QVDateTime> ReadDateTimeFields(std::string_view date, std::string_view time,
                                              bool dayFirst) {
@@ -65,9 +67,9 @@ std::optional<QVDateTime> ReadDateTimeFields(std::string_view date, std::string_
       day > DaysInMonth(year, month) || hour > 24 || minute > 59) {
     return std::nullopt;
   }
-  QVDateTime t = QVDateTime::FromParts(static_cast<std::uint16_t>(year),
-                                       static_cast<std::uint8_t>(month),
-                                       static_cast<std::uint8_t>(day));
+  QVDateTime t =
+      QVDateTime::FromParts(static_cast<std::uint16_t>(year), static_cast<std::uint8_t>(month),
+                            static_cast<std::uint8_t>(day));
   t.AddMinutes(hour * 60 + minute);
   return t;
 }
@@ -118,7 +120,9 @@ void AlignStopFields(std::string& date, std::string& time, std::int32_t interval
   }
 }
 
-QVDateTime DataStart(const DeviceData& study) { return study.startTime; }
+QVDateTime DataStart(const DeviceData& study) {
+  return study.startTime;
+}
 
 QVDateTime DataStop(const DeviceData& study) {
   const BinList& bins = study.derived.binnedData;

@@ -20,12 +20,10 @@ constexpr std::array<PredefinedFormat, 16> kPredefined = {{
     {"<Text>_<###>", "", true, "_%AUTOINC%"},
     {"<Text>_<YYMMDD>_<###>", "", true, "_%YY%%MM%%DD%_%AUTOINC%"},
     {"<Text>_<YYMMDD>_<Station>_<###>", "", true, "_%YY%%MM%%DD%_%STATION%_%AUTOINC%"},
-    {"<Text>_<YYMMDD>_<Station>_<ID>_<###>", "", true,
-     "_%YY%%MM%%DD%_%STATION%_%IDNUM%_%AUTOINC%"},
+    {"<Text>_<YYMMDD>_<Station>_<ID>_<###>", "", true, "_%YY%%MM%%DD%_%STATION%_%IDNUM%_%AUTOINC%"},
     {"<YYMMDD>_<Text>_<###>", "%YY%%MM%%DD%_", true, "_%AUTOINC%"},
     {"<YYMMDD>_<Station>_<Text>_<###>", "%YY%%MM%%DD%_%STATION%_", true, "_%AUTOINC%"},
-    {"<YYMMDD>_<Station>_<ID>_<Text>_<###>", "%YY%%MM%%DD%_%STATION%_%IDNUM%_", true,
-     "_%AUTOINC%"},
+    {"<YYMMDD>_<Station>_<ID>_<Text>_<###>", "%YY%%MM%%DD%_%STATION%_%IDNUM%_", true, "_%AUTOINC%"},
     {"<Station>_<###>", "%STATION%_%AUTOINC%", false, ""},
     {"<Text>_<Station>_<###>", "", true, "_%STATION%_%AUTOINC%"},
     {"<Station>_<ID>_<###>", "%STATION%_%IDNUM%_%AUTOINC%", false, ""},
@@ -43,7 +41,9 @@ constexpr std::array<std::string_view, kCustomFilenameFormatIndex + 1> kShownNam
 
 }  // namespace
 
-std::span<const std::string_view> PredefinedFilenameFormatNames() { return kShownNames; }
+std::span<const std::string_view> PredefinedFilenameFormatNames() {
+  return kShownNames;
+}
 
 void SetPredefinedFilenameFormat(CustomFilenameFormat& format, std::int32_t index,
                                  std::string_view text) {

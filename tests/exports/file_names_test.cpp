@@ -67,21 +67,25 @@ TEST(MultipleFileNames, RowsFollowTheEntriesWithTheirSuffixes) {
   test::SelectionStudyShape shape;
   shape.laneNames = {"East Bound", "Up Hill"};
   auto study = test::MakeSelectionStudy(shape);
-  const RangeSelection range =
-      Range({{kKindVolume, 0x3u}, {kKindAxleVolume, 0}, {kKindSpeed, 0x2u | kLaneTotal},
-             {kKindGap, 0}, {kKindVehicleList, 0}, {kKindHoseHitList, 0}, {kKindAllInOne, 0}});
+  const RangeSelection range = Range({{kKindVolume, 0x3u},
+                                      {kKindAxleVolume, 0},
+                                      {kKindSpeed, 0x2u | kLaneTotal},
+                                      {kKindGap, 0},
+                                      {kKindVehicleList, 0},
+                                      {kKindHoseHitList, 0},
+                                      {kKindAllInOne, 0}});
   MultipleFileNames csv(*study, range, kExportCsv, "", kNow);
   std::vector<std::string> types;
   for (const ExportFileRow& row : csv.rows()) types.push_back(row.type);
-  EXPECT_EQ(types, (std::vector<std::string>{"Volume", "Axle Volume", "Speeds, Up Hill",
-                                             "Speeds, Total", "Gaps, East Bound", "Gaps, Up Hill",
-                                             "Gaps, Total", "Vehicle List", "Hose Hit List",
-                                             "All-In-One"}));
+  EXPECT_EQ(types,
+            (std::vector<std::string>{"Volume", "Axle Volume", "Speeds, Up Hill", "Speeds, Total",
+                                      "Gaps, East Bound", "Gaps, Up Hill", "Gaps, Total",
+                                      "Vehicle List", "Hose Hit List", "All-In-One"}));
   const std::string b = "2023-06-05_0812";
-  EXPECT_EQ(Names(csv), (std::vector<std::string>{
-                            b + "-VOL", b + "-VOLAXL", b + "-Up Hill-SPD", b + "-Total-SPD",
-                            b + "-East Bound-GAP", b + "-Up Hill-GAP", b + "-Total-GAP",
-                            b + "-TIMVEH", b + "-TIMAXL", b + "-ALL"}));
+  EXPECT_EQ(Names(csv),
+            (std::vector<std::string>{b + "-VOL", b + "-VOLAXL", b + "-Up Hill-SPD",
+                                      b + "-Total-SPD", b + "-East Bound-GAP", b + "-Up Hill-GAP",
+                                      b + "-Total-GAP", b + "-TIMVEH", b + "-TIMAXL", b + "-ALL"}));
   MultipleFileNames other(*study, range, kExportWsdot, "", kNow);
   EXPECT_EQ(Names(other), (std::vector<std::string>{b, b, b + "-Up Hill", b + "-Total", b + "-EB",
                                                     b + "-Up Hill", b + "-Total", b, b, b}));
@@ -186,8 +190,9 @@ TEST(LaneSection, MasksAndSectionsConvertByTheLowestLane) {
     std::uint32_t mask;
     std::int32_t section;
   };
-  const MaskCase masks[] = {{0x1u, 1}, {0x4u, 3}, {0x8u, 4}, {0x6u, 2},
-                            {kLaneTotal, 5}, {0x2u | kLaneTotal, 2}, {0, 0}, {0x10u, 0}};
+  const MaskCase masks[] = {{0x1u, 1}, {0x4u, 3},       {0x8u, 4},
+                            {0x6u, 2}, {kLaneTotal, 5}, {0x2u | kLaneTotal, 2},
+                            {0, 0},    {0x10u, 0}};
   for (const MaskCase& c : masks) EXPECT_EQ(SectionOfLaneMask(c.mask), c.section) << c.mask;
   const std::uint32_t sections[] = {0, 0x1u, 0x2u, 0x4u, 0x8u, kLaneTotal, 0};
   for (std::int32_t s = 0; s <= 6; ++s) EXPECT_EQ(LaneMaskOfSection(s), sections[s]) << s;
@@ -239,11 +244,10 @@ TEST(SingleFile, TmgOffersItsStationNameAndTheFileKeepsTheFirstEntry) {
   std::string lastDir;
   ScriptedPrompt yes(PromptAnswer::Yes);
   auto none = [](const std::string&) { return false; };
-  ASSERT_TRUE(AcceptSingleFile("/out/41000123062023", d, kExportTmg, range, files, lastDir, yes,
-                               none));
+  ASSERT_TRUE(
+      AcceptSingleFile("/out/41000123062023", d, kExportTmg, range, files, lastDir, yes, none));
   EXPECT_EQ(lastDir, "/out");
-  EXPECT_EQ(files.nodes(),
-            (std::vector<FilenameNode>{{"41000123062023.vol", kKindVolume, 0x2u}}));
+  EXPECT_EQ(files.nodes(), (std::vector<FilenameNode>{{"41000123062023.vol", kKindVolume, 0x2u}}));
   EXPECT_TRUE(yes.titles.empty());
 
   fields.stationNumber = "../x";
@@ -329,8 +333,8 @@ TEST(ExportMessages, NoDataAndAFailedProgramAreTold) {
   ReportExportResult(0, ok);
   ReportExportResult(-1, ok);
   ReportExportResult(kExportProgramNotStarted, ok);
-  EXPECT_EQ(ok.titles, (std::vector<std::string>{"Unit has no data!",
-                                                 "Error calling external program!"}));
+  EXPECT_EQ(ok.titles,
+            (std::vector<std::string>{"Unit has no data!", "Error calling external program!"}));
   EXPECT_EQ(ok.texts[0],
             "It appears this unit has no data!\r\nPlease reset the unit and try collecting data "
             "before you export.");

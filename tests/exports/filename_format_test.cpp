@@ -94,7 +94,8 @@ TEST(FilenameFormat, OutsideTextCannotLeaveTheFolder) {
   test::TempDir dir;
   auto none = [](const std::string&) { return false; };
   for (const char* station : {"../x", "a/b", "..", "c\\d", "e\nf"}) {
-    const std::string name = ExpandFilenameFormat(Predefined(10), dir.path(), PrnValues(station), none);
+    const std::string name =
+        ExpandFilenameFormat(Predefined(10), dir.path(), PrnValues(station), none);
     EXPECT_TRUE(IsUsableFileName(name)) << station << " gave " << name;
     EXPECT_EQ(name.find('/'), std::string::npos);
   }
@@ -155,7 +156,9 @@ TEST(FilenameSelection, NamesThatLeaveTheFolderAreRefused) {
 
 TEST(FilenameFormatDialog, SampleUsesTheSampleValuesAndTheChosenDirection) {
   CustomFilenameFormat f;
-  f.formatString = "%STATION%_%IDNUM%_%LOCATION%_%DIRNAME%%DIRCODE%_%DIRTEXT%_%TYPETEXT%_%YYYY%%MM%%DD%_%AUTOINC%";
+  f.formatString =
+      "%STATION%_%IDNUM%_%LOCATION%_%DIRNAME%%DIRCODE%_%DIRTEXT%_%TYPETEXT%_%YYYY%%MM%%DD%_%"
+      "AUTOINC%";
   f.dirText = {"NORTH", "SOUTH", "", ""};
   f.typeText = {"VOL", "CLS", "SPD", "ALL"};
   const QVDateTime today = QVDateTime::FromParts(2023, 6, 5);

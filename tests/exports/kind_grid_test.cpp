@@ -70,11 +70,11 @@ TEST(KindGrid, RowsOfATwoLaneStudy) {
   const auto lanes = StudyLaneNames(*study);
   KindGrid grid(SelectionMode::Report, KindsOffered(SelectionMode::Report, 0, true), lanes);
   EXPECT_EQ(grid.Title(), "Report Selection");
-  EXPECT_EQ(Texts(grid), (std::vector<std::string>{
-                             "Volume", "Northbound", "Southbound", "Total", "Weekly Volume",
-                             "Classifications", "Northbound", "Southbound", "Total", "Speeds",
-                             "Northbound", "Southbound", "Total", "Gaps", "Northbound",
-                             "Southbound", "Total"}));
+  EXPECT_EQ(Texts(grid),
+            (std::vector<std::string>{"Volume", "Northbound", "Southbound", "Total",
+                                      "Weekly Volume", "Classifications", "Northbound",
+                                      "Southbound", "Total", "Speeds", "Northbound", "Southbound",
+                                      "Total", "Gaps", "Northbound", "Southbound", "Total"}));
   for (const KindGridRow& row : grid.rows()) EXPECT_TRUE(row.hasCheckBox) << row.text;
 
   grid.SetChecked(RowOf(grid, kKindClass, "Classifications"), true);
@@ -102,9 +102,8 @@ TEST(KindGrid, OneLaneStudyHasNoTotalAndNoHeadingBoxForLaneKinds) {
   EXPECT_EQ(grid.Title(), "Export Selection");
   EXPECT_EQ(Texts(grid),
             (std::vector<std::string>{"Volume", "Lane 1", "Axle Volume", "Lane 1",
-                                      "Classifications", "Lane 1", "Speeds", "Lane 1",
-                                      "All-In-One", "Gaps", "Lane 1", "Vehicle List",
-                                      "Hose Hit List"}));
+                                      "Classifications", "Lane 1", "Speeds", "Lane 1", "All-In-One",
+                                      "Gaps", "Lane 1", "Vehicle List", "Hose Hit List"}));
   EXPECT_FALSE(grid.rows()[0].hasCheckBox);
   EXPECT_TRUE(grid.rows()[8].hasCheckBox);  // All-In-One has no lane rows
   grid.SetChecked(0, true);                 // no box: nothing happens
@@ -120,9 +119,8 @@ TEST(KindGrid, HdotShowsTwoLanesWithoutTotal) {
   auto study = test::MakeSelectionStudy(shape);
   KindGrid grid(SelectionMode::Export, KindsOffered(SelectionMode::Export, kExportHdot, true),
                 StudyLaneNames(*study));
-  EXPECT_EQ(Texts(grid), (std::vector<std::string>{"Volume", "N", "S", "Classifications", "N",
-                                                   "S", "Speeds", "N", "S", "All-In-One", "N",
-                                                   "S"}));
+  EXPECT_EQ(Texts(grid), (std::vector<std::string>{"Volume", "N", "S", "Classifications", "N", "S",
+                                                   "Speeds", "N", "S", "All-In-One", "N", "S"}));
   KindGrid prn(SelectionMode::Export, KindsOffered(SelectionMode::Export, kExportPrn, true),
                StudyLaneNames(*study));
   EXPECT_EQ(prn.rows().size(), 4u * 6u);
@@ -151,9 +149,10 @@ TEST(DirectionGuess, LaneNamesGiveDirections) {
     std::int32_t code;
   };
   const Case cases[] = {
-      {"Northbound", 1}, {"SB", 5},        {"North-East", 0}, {"north e", 2}, {"NorthEast", 2},
-      {"East Bound", 3}, {"e", 3},         {"Westbound lanes", 7}, {"south w", 6},
-      {"NW", 8},         {"Southeast", 4}, {"Up Hill", 0},    {"", 0},       {"Northbo", 1},
+      {"Northbound", 1}, {"SB", 5},         {"North-East", 0}, {"north e", 2},
+      {"NorthEast", 2},  {"East Bound", 3}, {"e", 3},          {"Westbound lanes", 7},
+      {"south w", 6},    {"NW", 8},         {"Southeast", 4},  {"Up Hill", 0},
+      {"", 0},           {"Northbo", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(GuessDirectionCode(c.name), c.code) << c.name;
   EXPECT_TRUE(IsIndotPositive("Northbound"));

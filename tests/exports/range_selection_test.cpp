@@ -141,8 +141,7 @@ TEST(RangeSelection, OldStyleClassSelectionChecksEveryClassRow) {
   auto study = test::MakeSelectionStudy();
   SelectionDialogSetup setup;
   RangeSelectionDialog dialog(*study, range, setup, nullptr);
-  EXPECT_EQ(dialog.grid().Entries(),
-            (SelectionEntries{{kKindClass, 0x1u | 0x2u | kLaneTotal}}));
+  EXPECT_EQ(dialog.grid().Entries(), (SelectionEntries{{kKindClass, 0x1u | 0x2u | kLaneTotal}}));
 }
 
 }  // namespace

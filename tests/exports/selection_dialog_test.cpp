@@ -204,7 +204,8 @@ TEST(SelectionDialog, PathracerExportsAsCsvWhateverTheType) {
 
 TEST(SelectionDialog, ChangingTheTypeKeepsTheKindsStillOffered) {
   auto study = test::MakeSelectionStudy();
-  RangeSelectionDialog d(*study, ExportRange(kExportCsv, {{kKindAxleVolume, 0x1u}, {kKindClass, 0x2u}}),
+  RangeSelectionDialog d(*study,
+                         ExportRange(kExportCsv, {{kKindAxleVolume, 0x1u}, {kKindClass, 0x2u}}),
                          SelectionDialogSetup(), nullptr);
   d.SetExportType(kExportWsdot);
   EXPECT_EQ(d.grid().Entries(), (SelectionEntries{{kKindClass, 0x2u}}));
@@ -362,7 +363,8 @@ class TmgDialog : public ::testing::Test {
 
 TEST_F(TmgDialog, ContinueNeedsEveryChoiceAndAnFhwaScheme) {
   auto study = Study(1, 0);
-  RangeSelectionDialog d(*study, ExportRange(kExportTmg, {{kKindVolume, 0x1u}}), OregonSetup(), nullptr);
+  RangeSelectionDialog d(*study, ExportRange(kExportTmg, {{kKindVolume, 0x1u}}), OregonSetup(),
+                         nullptr);
   OptionsView v = d.View();
   EXPECT_TRUE(v.tmg);
   EXPECT_TRUE(v.tmgFunctionalClass);
@@ -391,7 +393,8 @@ TEST_F(TmgDialog, ContinueNeedsEveryChoiceAndAnFhwaScheme) {
   EXPECT_EQ(fields.stateFipsCode, 41);
   EXPECT_EQ(fields.functionalClass, "1R");
   EXPECT_EQ(fields.restrictions, 2);
-  EXPECT_EQ(fields.directionTexts, (std::array<std::string, 4>{"NB", "EB-WB or SE-NW combined", "0", "0"}));
+  EXPECT_EQ(fields.directionTexts,
+            (std::array<std::string, 4>{"NB", "EB-WB or SE-NW combined", "0", "0"}));
   EXPECT_EQ(fields.directionCodes, (std::array<std::int32_t, 4>{1, 0, -1, -1}));
   EXPECT_EQ(fields.tmgLanes, (std::array<std::int32_t, 4>{1, 2, -1, -1}));
   EXPECT_EQ(out.exportType, kExportTmg);
@@ -399,7 +402,8 @@ TEST_F(TmgDialog, ContinueNeedsEveryChoiceAndAnFhwaScheme) {
 
 TEST_F(TmgDialog, VehicleListNeedsNoFunctionalClassOrRestrictions) {
   auto study = Study(1, 0);
-  RangeSelectionDialog d(*study, ExportRange(kExportTmg, {{kKindVehicleList, 0}}), OregonSetup(), nullptr);
+  RangeSelectionDialog d(*study, ExportRange(kExportTmg, {{kKindVehicleList, 0}}), OregonSetup(),
+                         nullptr);
   d.tmg.direction[1] = IndexOf(TmgDirectionList(), "SB");
   EXPECT_FALSE(d.View().tmgFunctionalClass);
   EXPECT_FALSE(d.View().tmgRestrictions);
@@ -417,8 +421,8 @@ TEST_F(TmgDialog, OtherSchemesShowTheFhwaPanelAndBlockContinue) {
     int copiedFromId;
     bool fhwa;
   };
-  for (const Case c : {Case{1, 0, true}, Case{5000, 1, true}, Case{2, 0, false},
-                       Case{0, 0, false}}) {
+  for (const Case c :
+       {Case{1, 0, true}, Case{5000, 1, true}, Case{2, 0, false}, Case{0, 0, false}}) {
     auto study = Study(c.schemeId, c.copiedFromId);
     RangeSelectionDialog d(*study, ExportRange(kExportTmg, {{kKindVehicleList, 0}}), OregonSetup(),
                            nullptr);

@@ -23,7 +23,8 @@ std::unique_ptr<DeviceData> MakeSelectionStudy(const SelectionStudyShape& shape)
     study->layout.ApplyPreset(kShortLong, lanes, lanes, false);
   }
   for (int i = 0; i < lanes; ++i) {
-    study->layout.lanes[static_cast<std::size_t>(i)].name = shape.laneNames[static_cast<std::size_t>(i)];
+    study->layout.lanes[static_cast<std::size_t>(i)].name =
+        shape.laneNames[static_cast<std::size_t>(i)];
   }
   study->ResetActive();
   study->identity.deviceKind = shape.deviceKind;

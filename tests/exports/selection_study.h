@@ -13,11 +13,11 @@ namespace owb::test {
 
 struct SelectionStudyShape {
   std::vector<std::string> laneNames = {"Northbound", "Southbound"};
-  bool hosePairs = true;           // every lane has hoses A and B
+  bool hosePairs = true;  // every lane has hoses A and B
   QVDateTime start = QVDateTime::FromParts(2023, 6, 1, 7, 5);
   QVDateTime lastBin = QVDateTime::FromParts(2023, 6, 3, 16, 40);
-  int emptyAfterLastBin = 10;      // data stop = last bin + these minutes
-  int schemeId = 1;                // 0: no scheme
+  int emptyAfterLastBin = 10;  // data stop = last bin + these minutes
+  int schemeId = 1;            // 0: no scheme
   int copiedFromId = 0;
   int deviceKind = 3;
   std::string location;
