@@ -264,7 +264,8 @@ void CustomBuilder::AddRecord(QVDateTime start, bool inRange) {
       if (in.state == BaseIntervalState::kBeforeData) {
         ++before;
       } else if (in.state == BaseIntervalState::kAfterData) {
-        (j == 0 ? endedAtFirst : endedLater) = true;
+        // Where the data ended decides: at the record's first base interval, or later.
+        if (!endedAtFirst && !endedLater) (j == 0 ? endedAtFirst : endedLater) = true;
       } else {
         AddBins(record, in, volumes);
       }
