@@ -17,6 +17,8 @@ namespace {
 
 // Classes beyond this have no bin slots.
 constexpr int kMaxBinnedClass = 64;
+// How many bins ahead of the walk the matrices are fetched.
+constexpr std::size_t kMatrixPrefetchDistance = 4;
 
 QVDateTime Minutes(std::int64_t n) {
   return QVDateTime(static_cast<std::uint64_t>(n) * QVDateTime::kMinute);
@@ -72,7 +74,15 @@ class CustomBuilder {
   // Adds the bins of one base interval to the record; volumes gets their vehicles per section.
   void AddBins(std::size_t record, const BaseIntervalBins& in,
                std::array<std::uint32_t, kCustomSections>& volumes);
+  // Adds a lane's class-by-speed matrix of one bin; only the rows and columns whose speed bin
+  // and class hold vehicles can hold any.
+  template <typename RowUsed, typename ColumnUsed>
+  void AddMatrix(std::size_t record, int laneIndex, std::span<const std::int32_t> m, int binColumns,
+                 RowUsed rowUsed, ColumnUsed columnUsed, int rows, int columns);
   void CountBaseInterval(QVDateTime t, const std::uint32_t* baseVolumes);
+  // Starts fetching the matrices of a bin ahead: each bin's matrices lie on a page of their own,
+  // and the walk would otherwise wait for every one.
+  void PrefetchMatrices(std::size_t bin) const;
   void WeeklyAverages();
   void Adt();
 
@@ -80,6 +90,7 @@ class CustomBuilder {
   const DeviceData& study_;
   const RangeSelection& range_;
   BinnedWalk walk_;
+  std::vector<int> prefetchLines_;  // the bin lines the table reads
   std::size_t perRecord_ = 1;
   std::size_t perHour_ = 60;
   // The rolling one-hour volume per section, restarted with every day.
@@ -156,6 +167,14 @@ void CustomBuilder::Run() {
   Columns();
 
   if (t.interval_ <= 0 || t.interval_ % kBaseIntervalMinutes != 0) return;
+  std::vector<int> slots;
+  for (int lane = 1; lane <= t.laneCount_; ++lane) {
+    slots.push_back(bin_slot::LaneVehicles(lane));
+    slots.push_back(bin_slot::LaneAxles(lane));
+    for (int k = 1; k <= std::min(t.classCount_, kMaxBinnedClass); ++k) slots.push_back(bin_slot::LaneClass(lane, k));
+    for (int s = 1; s <= t.numBins_; ++s) slots.push_back(bin_slot::LaneSpeed(lane, s));
+  }
+  prefetchLines_ = BinnedWalk::LinesOfSlots(slots);
   perRecord_ = static_cast<std::size_t>(t.interval_ / kBaseIntervalMinutes);
   perHour_ = static_cast<std::size_t>(60 / kBaseIntervalMinutes);
   ring_.assign(perHour_ * kCustomSections, 0);
@@ -267,6 +286,8 @@ void CustomBuilder::AddRecord(QVDateTime start, bool inRange) {
         // Where the data ended decides: at the record's first base interval, or later.
         if (!endedAtFirst && !endedLater) (j == 0 ? endedAtFirst : endedLater) = true;
       } else {
+        walk_.PrefetchAhead(prefetchLines_);
+        if (t.matrixCells_ != 0) PrefetchMatrices(in.first + kMatrixPrefetchDistance);
         AddBins(record, in, volumes);
       }
       CountBaseInterval(u, volumes.data());
@@ -314,9 +335,10 @@ void CustomBuilder::AddBins(std::size_t record, const BaseIntervalBins& in,
         c[position] += static_cast<std::uint32_t>(n);
         total[position] += static_cast<std::uint32_t>(n);
       };
-      add(0, bin[bin_slot::LaneVehicles(lane)]);
-      volumes[static_cast<std::size_t>(i)] += static_cast<std::uint32_t>(bin[bin_slot::LaneVehicles(lane)]);
-      volumes[static_cast<std::size_t>(t.laneCount_)] += static_cast<std::uint32_t>(bin[bin_slot::LaneVehicles(lane)]);
+      const std::int32_t vehicles = bin[bin_slot::LaneVehicles(lane)];
+      add(0, vehicles);
+      volumes[static_cast<std::size_t>(i)] += static_cast<std::uint32_t>(vehicles);
+      volumes[static_cast<std::size_t>(t.laneCount_)] += static_cast<std::uint32_t>(vehicles);
       add(1, bin[bin_slot::LaneAxles(lane)]);
       for (int k = 0; k < classes; ++k) {
         add(static_cast<std::size_t>(t.firstClass_ + k), bin[bin_slot::LaneClass(lane, k + 1)]);
@@ -324,19 +346,47 @@ void CustomBuilder::AddBins(std::size_t record, const BaseIntervalBins& in,
       for (int s = 0; s < t.numBins_; ++s) {
         add(static_cast<std::size_t>(t.firstSpeed_ + s), bin[bin_slot::LaneSpeed(lane, s + 1)]);
       }
-      if (t.matrixCells_ == 0) continue;
-      // The bins' matrices have the study's shape; only the cells both shapes share are added.
-      const std::span<const std::int32_t> m = bins.Matrix(b, lane);
-      const int rows = std::min(t.numBins_, bins.matrixRows());
-      const int columns = std::min(t.classCount_, bins.matrixColumns());
-      std::uint32_t* out = &t.matrices_[(record * static_cast<std::size_t>(t.laneCount_) + static_cast<std::size_t>(i)) * t.matrixCells_];
-      for (int r = 0; r < rows; ++r) {
-        for (int k = 0; k < columns; ++k) {
-          out[static_cast<std::size_t>(r * t.classCount_ + k)] +=
-              static_cast<std::uint32_t>(m[static_cast<std::size_t>(r * bins.matrixColumns() + k)]);
-        }
-      }
+      if (t.matrixCells_ == 0 || vehicles == 0) continue;
+      const auto speedUsed = [&](int s) { return bin[bin_slot::LaneSpeed(lane, s + 1)] != 0; };
+      // Classes beyond the bins' class slots cannot be told apart: always added.
+      const auto classUsed = [&](int k) {
+        return k >= kMaxBinnedClass || bin[bin_slot::LaneClass(lane, k + 1)] != 0;
+      };
+      AddMatrix(record, i, bins.Matrix(b, lane), bins.matrixColumns(), speedUsed, classUsed,
+                std::min(t.numBins_, bins.matrixRows()), std::min(t.classCount_, bins.matrixColumns()));
     }
+  }
+}
+
+template <typename RowUsed, typename ColumnUsed>
+void CustomBuilder::AddMatrix(std::size_t record, int laneIndex, std::span<const std::int32_t> m,
+                              int binColumns, RowUsed rowUsed, ColumnUsed columnUsed, int rows,
+                              int columns) {
+  AllReportData& t = t_;
+  std::array<int, kMaxCustomPositions> used;  // NOLINT: filled up to usedCount
+  int usedCount = 0;
+  for (int k = 0; k < columns; ++k) {
+    if (columnUsed(k)) used[static_cast<std::size_t>(usedCount++)] = k;
+  }
+  std::uint32_t* out = &t.matrices_[(record * static_cast<std::size_t>(t.laneCount_) +
+                                     static_cast<std::size_t>(laneIndex)) * t.matrixCells_];
+  for (int r = 0; r < rows; ++r) {
+    if (!rowUsed(r)) continue;
+    const std::int32_t* in = m.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(binColumns);
+    std::uint32_t* to = out + static_cast<std::size_t>(r) * static_cast<std::size_t>(t.classCount_);
+    for (int u = 0; u < usedCount; ++u) {
+      const auto k = static_cast<std::size_t>(used[static_cast<std::size_t>(u)]);
+      to[k] += static_cast<std::uint32_t>(in[k]);
+    }
+  }
+}
+
+void CustomBuilder::PrefetchMatrices(std::size_t bin) const {
+  const BinList& bins = study_.derived.binnedData;
+  if (bin >= bins.size()) return;
+  for (int lane = 1; lane <= t_.laneCount_ && lane <= BinList::kLanes; ++lane) {
+    const std::span<const std::int32_t> m = bins.Matrix(bin, lane);
+    if (!m.empty()) __builtin_prefetch(m.data());
   }
 }
 

@@ -1,9 +1,14 @@
 #include "reports/binned_walk.h"
 
 #include <algorithm>
+#include <set>
 
 namespace owb {
 namespace {
+
+// Bins ahead of the walk whose lines are fetched: far enough for memory to answer in time.
+constexpr std::size_t kPrefetchDistance = 4;
+constexpr int kCacheLine = 64;
 
 QVDateTime BaseLength() {
   return QVDateTime(static_cast<std::uint64_t>(kBaseIntervalMinutes) * QVDateTime::kMinute);
@@ -38,6 +43,23 @@ BaseIntervalBins BinnedWalk::Next(QVDateTime t) {
   while (next_ < bins_.size() && bins_[next_].binStart < end) ++next_;
   out.count = next_ - out.first;
   return out;
+}
+
+void BinnedWalk::PrefetchAhead(const std::vector<int>& lineOffsets) const {
+  const std::size_t ahead = next_ + kPrefetchDistance;
+  if (ahead >= bins_.size()) return;
+  const char* bin = reinterpret_cast<const char*>(bins_[ahead].slots.data());
+  for (int offset : lineOffsets) __builtin_prefetch(bin + offset);
+}
+
+std::vector<int> BinnedWalk::LinesOfSlots(const std::vector<int>& slots) {
+  std::set<int> lines;
+  for (int slot : slots) {
+    if (slot >= 0 && slot < bin_slot::kCount) {
+      lines.insert(slot * static_cast<int>(sizeof(std::int32_t)) / kCacheLine * kCacheLine);
+    }
+  }
+  return std::vector<int>(lines.begin(), lines.end());
 }
 
 }  // namespace owb

@@ -6,6 +6,7 @@
 // run out (past the last bin and its empty run).
 
 #include <cstddef>
+#include <vector>
 
 #include "core/qv_date_time.h"
 #include "study/binned_data.h"
@@ -33,6 +34,13 @@ class BinnedWalk {
 
   // The end of the data: the minute after the last bin's empty run (0 without bins).
   QVDateTime DataEnd() const { return dataEnd_; }
+
+  // Asks the processor to fetch, a few bins ahead of the walk, the cache lines of the bins
+  // that hold the given slots. A bin is 3 KB of which a table reads a few scattered lines, so
+  // without this the walk waits on memory for nearly every bin.
+  void PrefetchAhead(const std::vector<int>& lineOffsets) const;
+  // The byte offsets of the distinct cache lines holding these slots, for PrefetchAhead.
+  static std::vector<int> LinesOfSlots(const std::vector<int>& slots);
 
  private:
   const BinList& bins_;

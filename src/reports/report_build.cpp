@@ -33,13 +33,24 @@ QVDateTime Minutes(std::int64_t n) {
 
 }  // namespace
 
+// Builds one table. The tables of one build walk the bins together (TableWalk below): a bin is
+// 3 KB of which each table reads a few lines, so one walk for all of them fetches each bin's
+// memory once instead of once per table.
 class ReportBuilder {
  public:
   ReportBuilder(ReportData& d, const DeviceData& study, const RangeSelection& range)
-      : d_(d), study_(study), range_(range), bins_(study.derived.binnedData),
-        walk_(bins_, range.start) {}
+      : d_(d), study_(study), range_(range), bins_(study.derived.binnedData) {}
 
-  void Run();
+  // Sets the table up; false when its interval cannot make rows.
+  bool Setup();
+  // A new row starting at t (a new page first when t reaches the page's end).
+  void BeginRow(QVDateTime t);
+  // One base interval of the current row.
+  void Add(QVDateTime t, const BaseIntervalBins& in);
+  void EndRow();
+  void Finish();
+  bool EndOfData() const { return endOfData_; }
+  const std::vector<int>& PrefetchLines() const { return prefetchLines_; }
 
  private:
   struct DataColumn {
@@ -52,49 +63,87 @@ class ReportBuilder {
   void AddColumn(std::string name, std::int32_t id, std::int32_t type);
   void StartPage(QVDateTime start);
   void AppendStatisticsRows();
-  void FillRow(REPORT_BINNED_LLIST& row);
   void AddBaseInterval(REPORT_BINNED_LLIST& row, QVDateTime t, const BaseIntervalBins& in);
   void ClearRingSlot();
   void RowSpeeds(REPORT_BINNED_LLIST& row);
   void PageStatistics();
   int Sections() const { return d_.table_ == ReportTable::kVolume ? 1 : kReportSections; }
-  std::int32_t& RingAt(std::size_t column, int section) {
-    return rings_[(column * kReportSections + static_cast<std::size_t>(section)) * perHour_ +
-                  ringIndex_];
-  }
-  std::int32_t& HourSum(std::size_t column, int section) {
-    return hourSums_[column * kReportSections + static_cast<std::size_t>(section)];
-  }
+  // The hour window's entries of one base interval: [data column][section], one such block per
+  // base interval of the hour.
+  std::int32_t* RingSlot() { return rings_.data() + ringIndex_ * dataColumns_.size() * kReportSections; }
 
   ReportData& d_;
   const DeviceData& study_;
   const RangeSelection& range_;
   const BinList& bins_;
-  BinnedWalk walk_;
   bool metric_ = false;
+  bool rowHadData_ = false;
   std::size_t perRow_ = 1;   // base intervals per row
   std::size_t perHour_ = 60;  // base intervals per hour
   std::vector<COLUMN_LLIST> template_;  // the columns every page starts with
   std::vector<DataColumn> dataColumns_;
+  std::vector<int> prefetchLines_;  // the bin lines the data columns read
   std::size_t speedColumns_ = 0;  // the speed bin columns come first on a speed page
   std::vector<std::int32_t> rings_;
-  std::vector<std::int32_t> hourSums_;
-  std::vector<std::int32_t> counts_;  // one base interval: [data column][section]
+  std::vector<std::int32_t> hourSums_;  // [data column][section]
+  std::vector<std::int32_t> counts_;    // one base interval: [data column][section]
   std::size_t ringIndex_ = 0;
   std::size_t pageIntervals_ = 0;  // base intervals walked on the current page
+  // The half-day the previous base interval's window was tested for; a window whose sum did not
+  // change need not be tested again for the same half-day.
+  int testedWindow_ = -1;
   bool endOfData_ = false;
 };
 
 void ReportData::Build(const DeviceData& study, const RangeSelection& range,
                        const ReportBuildOptions& options, const ReportHeader& header) {
-  Clear();
-  options_ = options;
-  header_ = header;
-  ReportBuilder(*this, study, range).Run();
-  page_ = pages_.size();
+  ReportData* self = this;
+  BuildReportTables(std::span<ReportData* const>(&self, 1), study, range, options, header);
 }
 
-void ReportBuilder::Run() {
+void BuildReportTables(std::span<ReportData* const> tables, const DeviceData& study,
+                       const RangeSelection& range, const ReportBuildOptions& options,
+                       const ReportHeader& header) {
+  std::vector<ReportBuilder> builders;
+  builders.reserve(tables.size());
+  std::vector<int> lines;
+  for (ReportData* d : tables) {
+    d->Clear();
+    d->options_ = options;
+    d->header_ = header;
+    ReportBuilder& b = builders.emplace_back(*d, study, range);
+    if (!b.Setup()) {
+      builders.pop_back();
+      continue;
+    }
+    lines.insert(lines.end(), b.PrefetchLines().begin(), b.PrefetchLines().end());
+  }
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+
+  if (!builders.empty()) {
+    // Every table has the same rows: one report interval each from the range start.
+    BinnedWalk walk(study.derived.binnedData, range.start);
+    const QVDateTime step = Minutes(options.interval);
+    for (QVDateTime t = range.start; t < range.end; t += step) {
+      for (ReportBuilder& b : builders) b.BeginRow(t);
+      QVDateTime u = t;
+      for (std::int32_t j = 0; j < options.interval / kBaseIntervalMinutes;
+           ++j, u += Minutes(kBaseIntervalMinutes)) {
+        const BaseIntervalBins in = walk.Next(u);
+        if (in.state == BaseIntervalState::kInData) walk.PrefetchAhead(lines);
+        for (ReportBuilder& b : builders) b.Add(u, in);
+      }
+      for (ReportBuilder& b : builders) b.EndRow();
+      // In export mode the rows end with the one in which the data ran out.
+      if (options.exportMode && builders.front().EndOfData()) break;
+    }
+    for (ReportBuilder& b : builders) b.Finish();
+  }
+  for (ReportData* d : tables) d->page_ = d->pages_.size();
+}
+
+bool ReportBuilder::Setup() {
   ReportData& d = d_;
   metric_ = d.header_.metric;
   switch (d.table_) {
@@ -126,13 +175,13 @@ void ReportBuilder::Run() {
   }
 
   const std::int32_t interval = d.options_.interval;
-  if (interval <= 0 || interval % kBaseIntervalMinutes != 0) return;
+  if (interval <= 0 || interval % kBaseIntervalMinutes != 0) return false;
   perRow_ = static_cast<std::size_t>(interval / kBaseIntervalMinutes);
   perHour_ = static_cast<std::size_t>(60 / kBaseIntervalMinutes);
   MakeColumnTemplate();
   d.columnsPerPage_ = template_.size();
-  rings_.assign(template_.size() * kReportSections * perHour_, 0);
-  hourSums_.assign(template_.size() * kReportSections, 0);
+  rings_.assign(dataColumns_.size() * kReportSections * perHour_, 0);
+  hourSums_.assign(dataColumns_.size() * kReportSections, 0);
   counts_.assign(dataColumns_.size() * kReportSections, 0);
 
   if (range_.end > range_.start) {
@@ -141,24 +190,32 @@ void ReportBuilder::Run() {
     d.rows_.reserve(static_cast<std::size_t>(rows + rows / 8 + 8));
     d.cells_.reserve(static_cast<std::size_t>(rows) * kReportSections * template_.size());
   }
+  return true;
+}
 
+void ReportBuilder::BeginRow(QVDateTime t) {
+  ReportData& d = d_;
   const QVDateTime day = Minutes(24 * 60);
-  for (QVDateTime t = range_.start; t < range_.end; t += Minutes(interval)) {
-    if (d.pages_.empty() || t >= d.pages_.back().start + day) {
-      if (!d.pages_.empty() && !d.exportMode()) AppendStatisticsRows();
-      StartPage(t);
-    }
-    REPORT_BINNED_LLIST& row = d.rows_.emplace_back();
-    row.start = t;
-    row.firstCell = d.cells_.size();
-    d.cells_.resize(d.cells_.size() + kReportSections * template_.size(), 0);
-    ++d.pages_.back().rowCount;
-    FillRow(row);
-    if (d.columnMean_ || d.column85th_) RowSpeeds(row);
-    if (d.exportMode() && endOfData_) break;
+  if (d.pages_.empty() || t >= d.pages_.back().start + day) {
+    if (!d.pages_.empty() && !d.exportMode()) AppendStatisticsRows();
+    StartPage(t);
   }
+  REPORT_BINNED_LLIST& row = d.rows_.emplace_back();
+  row.start = t;
+  row.firstCell = d.cells_.size();
+  d.cells_.resize(d.cells_.size() + kReportSections * template_.size(), 0);
+  ++d.pages_.back().rowCount;
+  rowHadData_ = false;
+}
+
+void ReportBuilder::EndRow() {
+  ReportData& d = d_;
+  if (d.table_ == ReportTable::kSpeeds && (d.columnMean_ || d.column85th_)) RowSpeeds(d.rows_.back());
+}
+
+void ReportBuilder::Finish() {
   PageStatistics();
-  if (!d.pages_.empty() && !d.exportMode()) AppendStatisticsRows();
+  if (!d_.pages_.empty() && !d_.exportMode()) AppendStatisticsRows();
 }
 
 void ReportBuilder::AddColumn(std::string name, std::int32_t id, std::int32_t type) {
@@ -231,6 +288,9 @@ void ReportBuilder::MakeColumnTemplate() {
     dc.truck = d.table_ == ReportTable::kClasses && scheme != nullptr &&
                scheme->ClassAt(static_cast<std::size_t>(c.id - 1)).truckClass != 0;
   }
+  std::vector<int> slots;
+  for (const DataColumn& dc : dataColumns_) slots.insert(slots.end(), dc.slots.begin(), dc.slots.end());
+  prefetchLines_ = BinnedWalk::LinesOfSlots(slots);
   if (d.table_ == ReportTable::kSpeeds) {
     speedColumns_ = static_cast<std::size_t>(std::clamp(study_.speedBins.numBins, 0, kMaxBins));
   }
@@ -248,6 +308,7 @@ void ReportBuilder::StartPage(QVDateTime start) {
   std::fill(hourSums_.begin(), hourSums_.end(), 0);
   ringIndex_ = 0;
   pageIntervals_ = 0;
+  testedWindow_ = -1;
 }
 
 void ReportBuilder::AppendStatisticsRows() {
@@ -276,41 +337,36 @@ void ReportBuilder::AppendStatisticsRows() {
   }
 }
 
-void ReportBuilder::FillRow(REPORT_BINNED_LLIST& row) {
-  bool rowHadData = false;
-  QVDateTime t = row.start;
-  for (std::size_t j = 0; j < perRow_; ++j, t += Minutes(kBaseIntervalMinutes)) {
-    const BaseIntervalBins in = walk_.Next(t);
-    switch (in.state) {
-      case BaseIntervalState::kBeforeData:
-        row.noData = true;
-        ClearRingSlot();
-        break;
-      case BaseIntervalState::kInData:
-        row.noData = false;
-        rowHadData = true;
-        AddBaseInterval(row, t, in);
-        break;
-      case BaseIntervalState::kAfterData:
-        if (!rowHadData) row.noData = true;
-        endOfData_ = true;
-        ClearRingSlot();
-        break;
-    }
-    ++pageIntervals_;
-    if (++ringIndex_ == perHour_) ringIndex_ = 0;
+void ReportBuilder::Add(QVDateTime t, const BaseIntervalBins& in) {
+  REPORT_BINNED_LLIST& row = d_.rows_.back();
+  switch (in.state) {
+    case BaseIntervalState::kBeforeData:
+      row.noData = true;
+      ClearRingSlot();
+      break;
+    case BaseIntervalState::kInData:
+      row.noData = false;
+      rowHadData_ = true;
+      AddBaseInterval(row, t, in);
+      break;
+    case BaseIntervalState::kAfterData:
+      if (!rowHadData_) row.noData = true;
+      endOfData_ = true;
+      ClearRingSlot();
+      break;
   }
+  ++pageIntervals_;
+  if (++ringIndex_ == perHour_) ringIndex_ = 0;
 }
 
 // A base interval without data holds nothing in the hour window.
 void ReportBuilder::ClearRingSlot() {
-  for (const DataColumn& dc : dataColumns_) {
-    for (int s = 0; s < Sections(); ++s) {
-      std::int32_t& slot = RingAt(dc.index, s);
-      HourSum(dc.index, s) -= slot;
-      slot = 0;
-    }
+  std::int32_t* ring = RingSlot();
+  for (std::size_t i = 0; i < hourSums_.size(); ++i) {
+    hourSums_[i] -= ring[i];
+    ring[i] = 0;
   }
+  testedWindow_ = -1;
 }
 
 void ReportBuilder::AddBaseInterval(REPORT_BINNED_LLIST& row, QVDateTime t,
@@ -342,22 +398,26 @@ void ReportBuilder::AddBaseInterval(REPORT_BINNED_LLIST& row, QVDateTime t,
   }
 
   const bool am = t.Hour() < 12;
-  const bool full = pageIntervals_ + 1 >= perHour_;
   PeakWindow window = PeakWindow::kNone;
   QVDateTime windowStart;
-  if (full) {
+  if (pageIntervals_ + 1 >= perHour_) {
     windowStart = t - Minutes(static_cast<std::int64_t>(perHour_ - 1) * kBaseIntervalMinutes);
     window = PeakWindowOf(windowStart);
   }
+  // Windows whose sum is unchanged were already tested for this half-day.
+  const bool testAll = window != PeakWindow::kNone && static_cast<int>(window) != testedWindow_;
+  testedWindow_ = window == PeakWindow::kNone ? -1 : static_cast<int>(window);
+  std::int32_t* ring = RingSlot();
   for (std::size_t k = 0; k < dataColumns_.size(); ++k) {
     const DataColumn& dc = dataColumns_[k];
     COLUMN_LLIST& column = columns[dc.index];
     for (int s = 0; s < sections; ++s) {
-      const std::int32_t c = counts_[k * kReportSections + static_cast<std::size_t>(s)];
-      std::int32_t& slot = RingAt(dc.index, s);
-      std::int32_t& hour = HourSum(dc.index, s);
-      hour += c - slot;
-      slot = c;
+      const std::size_t i = k * kReportSections + static_cast<std::size_t>(s);
+      const std::int32_t c = counts_[i];
+      const std::int32_t old = ring[i];
+      if (c == 0 && old == 0 && !testAll) continue;
+      ring[i] = c;
+      const std::int32_t hour = hourSums_[i] += c - old;
       COLUMN_STATS& stats = column.stats[static_cast<std::size_t>(s)];
       if (window == PeakWindow::kAm && hour > stats.amPeakVolume) {
         stats.amPeakVolume = hour;

@@ -56,6 +56,13 @@ struct ReportBuildOptions {
   bool axleMode = false;       // the volume table counts axles (with an "Axle Volume" entry)
 };
 
+class ReportData;
+
+// Builds several tables of one study and range together (one walk over the study's bins).
+void BuildReportTables(std::span<ReportData* const> tables, const DeviceData& study,
+                       const RangeSelection& range, const ReportBuildOptions& options,
+                       const ReportHeader& header);
+
 class ReportData {
  public:
   explicit ReportData(ReportTable table);
@@ -132,6 +139,9 @@ class ReportData {
   friend class PageSet;
   friend class CellSet;
   friend class ReportBuilder;
+  friend void BuildReportTables(std::span<ReportData* const> tables, const DeviceData& study,
+                                const RangeSelection& range, const ReportBuildOptions& options,
+                                const ReportHeader& header);
 
   const PAGE_LLIST* Page() const;
   const REPORT_BINNED_LLIST* Row() const;

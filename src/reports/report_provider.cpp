@@ -4,10 +4,8 @@ namespace owb {
 
 void ReportProvider::BuildReportData(const DeviceData& study, const RangeSelection& range,
                                      const ReportContext& context) {
-  const ReportHeader header = MakeReportHeader(study, range, context);
-  for (ReportData* table : {&volume, &classes, &speeds, &gaps}) {
-    table->Build(study, range, options, header);
-  }
+  ReportData* const tables[] = {&volume, &classes, &speeds, &gaps};
+  BuildReportTables(tables, study, range, options, MakeReportHeader(study, range, context));
 }
 
 void ReportProvider::BuildCustomData(const DeviceData& study, const RangeSelection& range,
