@@ -20,6 +20,9 @@
 namespace owb {
 namespace {
 
+// The totals slot of all vehicles of the processing run.
+constexpr int kTotalsVehicles = 1005;
+
 trafficgen::Scenario BenchmarkScenario() {
   std::ifstream in(OWB_BENCHMARK_SCENARIO);
   std::ostringstream text;
@@ -65,7 +68,7 @@ RangeSelection MonthRange(const DeviceData& study) {
 
 void Counters(benchmark::State& state, const DeviceData& study) {
   state.counters["bins"] = static_cast<double>(study.derived.binnedData.size());
-  state.counters["vehicles"] = static_cast<double>(study.totals[1005]);
+  state.counters["vehicles"] = static_cast<double>(study.totals[kTotalsVehicles]);
 }
 
 void BM_StandardTables(benchmark::State& state) {

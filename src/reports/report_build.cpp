@@ -33,7 +33,7 @@ QVDateTime Minutes(std::int64_t n) {
 
 }  // namespace
 
-// Builds one table. The tables of one build walk the bins together (TableWalk below): a bin is
+// Builds one table. The tables of one build walk the bins together (BuildReportTables): a bin is
 // 3 KB of which each table reads a few lines, so one walk for all of them fetches each bin's
 // memory once instead of once per table.
 class ReportBuilder {
@@ -78,7 +78,6 @@ class ReportBuilder {
   const BinList& bins_;
   bool metric_ = false;
   bool rowHadData_ = false;
-  std::size_t perRow_ = 1;   // base intervals per row
   std::size_t perHour_ = 60;  // base intervals per hour
   std::vector<COLUMN_LLIST> template_;  // the columns every page starts with
   std::vector<DataColumn> dataColumns_;
@@ -176,7 +175,6 @@ bool ReportBuilder::Setup() {
 
   const std::int32_t interval = d.options_.interval;
   if (interval <= 0 || interval % kBaseIntervalMinutes != 0) return false;
-  perRow_ = static_cast<std::size_t>(interval / kBaseIntervalMinutes);
   perHour_ = static_cast<std::size_t>(60 / kBaseIntervalMinutes);
   MakeColumnTemplate();
   d.columnsPerPage_ = template_.size();

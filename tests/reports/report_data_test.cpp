@@ -402,3 +402,34 @@ TEST(ReportVariables, RowTextsOfStatisticsRows) {
 
 }  // namespace
 }  // namespace owb::test
+
+namespace owb::test {
+namespace {
+
+TEST(ReportDataSets, ATableBuiltAloneEqualsTheSameTableBuiltWithTheOthers) {
+  ReportStudy s;
+  s.Vehicles(At(3, 8, 0), 1, 3, 2, 9);
+  s.RunUntil(At(3, 9, 30));
+  s.Vehicles(At(3, 9, 30), 2, 5, 3, 11);
+  const RangeSelection range =
+      Range(At(3, 0, 0), At(4, 12, 0), 15, {{kKindSpeed, 0x3u | kLaneTotal}, {kKindClass, 1u}});
+  Built together;
+  ReportData& t = together.Build(s, range, false, ReportTable::kSpeeds);
+  ReportData alone(ReportTable::kSpeeds);
+  alone.Build(s.study, range, {false, 15, false}, MakeReportHeader(s.study, range, FrozenContext()));
+  auto texts = [](ReportData& d) {
+    std::vector<std::string> out;
+    for (d.PageDataSet().First(); !d.PageDataSet().Eof(); d.PageDataSet().Next()) {
+      out.push_back(*d.Variable("MeanSpeed"));
+      for (const std::string& c : Column(d.CellDataSet(), "Count")) out.push_back(c);
+    }
+    return out;
+  };
+  const auto expected = texts(t);
+  // Three sections of two pages (a day, then half a day), sixteen columns, statistics rows.
+  EXPECT_EQ(expected.size(), 3u * ((1u + 16u * (96u + 4u)) + (1u + 16u * (48u + 4u))));
+  EXPECT_EQ(texts(alone), expected);
+}
+
+}  // namespace
+}  // namespace owb::test
