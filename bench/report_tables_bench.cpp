@@ -98,7 +98,8 @@ void BM_CustomTable(benchmark::State& state) {
 }
 BENCHMARK(BM_CustomTable)->ArgName("matrix")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// What a print or an export of everything costs: the four tables and the custom table.
+// What a print or an export of everything costs: the four tables and the custom table, without
+// the class-by-speed matrices (printing) and with them (the PRN speed-by-class export).
 void BM_AllTables(benchmark::State& state) {
   const DeviceData& study = Month();
   const RangeSelection range = MonthRange(study);
@@ -106,12 +107,12 @@ void BM_AllTables(benchmark::State& state) {
   provider.options = {false, range.interval, false};
   for (auto _ : state) {
     provider.BuildReportData(study, range, ReportContext{});
-    provider.BuildCustomData(study, range, true, false, ReportContext{});
+    provider.BuildCustomData(study, range, state.range(0) != 0, false, ReportContext{});
     benchmark::DoNotOptimize(provider.custom.Intervals().data());
   }
   Counters(state, study);
 }
-BENCHMARK(BM_AllTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllTables)->ArgName("matrix")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Every "Count" text of the class table's five sections, as the class CSV part reads them.
 void BM_WalkClassCells(benchmark::State& state) {
