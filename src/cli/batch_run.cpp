@@ -29,16 +29,25 @@ class LoggedPrompt : public UserPrompt {
   explicit LoggedPrompt(OWBBase& app) : app_(app) {}
   PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind, PromptButtons,
                    PromptAnswer defaultAnswer) override {
+    Log(title, text);
+    return defaultAnswer;
+  }
+  int Choose(std::string_view title, std::string_view text, const std::array<std::string, 3>&,
+             int defaultChoice) override {
+    Log(title, text);
+    return defaultChoice;
+  }
+
+ private:
+  void Log(std::string_view title, std::string_view text) {
     std::string line = "Batch: " + std::string(title) + " ";
     for (char c : text) {
       if (c == '\r') continue;
       line.push_back(c == '\n' ? ' ' : c);
     }
     app_.AppendLog(line);
-    return defaultAnswer;
   }
 
- private:
   OWBBase& app_;
 };
 
