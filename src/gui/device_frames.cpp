@@ -53,6 +53,8 @@ UnitInfoBlock::UnitInfoBlock(QWidget* parent) : QGroupBox(QStringLiteral("Unit I
   clockDateCaption = new QLabel(QStringLiteral("Unit Date:"), this);
   clockTimeCaption = new QLabel(QStringLiteral("Unit Time:"), this);
   auto* form = new QFormLayout(this);
+  // A value's colour marks the value itself, not the width of the panel.
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   form->addRow(QStringLiteral("Model:"), model);
   form->addRow(QStringLiteral("Version:"), version);
   form->addRow(QStringLiteral("Serial #:"), serial);
@@ -89,7 +91,9 @@ DeviceFrame::DeviceFrame(DeviceFrameKind kind, const QString& name, QWidget* par
   if (kind == DeviceFrameKind::Automatic) {
     auto* box = new QGroupBox(QStringLiteral("Unit Status"), this);
     auto* form = new QFormLayout(box);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     memoryBar = new QProgressBar(box);
+    memoryBar->setMinimumWidth(260);
     memoryBar->setObjectName(QStringLiteral("MemoryBar"));
     memoryBar->setRange(0, 100);
     memoryText = Value(box, "LabelMemory");

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileSystemWatcher>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -34,6 +35,8 @@ namespace {
 
 constexpr int kOperatorTimeoutMs = 500;
 constexpr int kMessagePanelMs = 5000;
+constexpr int kSidePanelWidth = 430;
+constexpr int kBottomPanelHeight = 210;
 
 QPushButton* BarButton(QWidget* bar, QHBoxLayout* row, const char* caption, const char* name) {
   auto* b = new QPushButton(QString::fromUtf8(caption), bar);
@@ -87,8 +90,16 @@ TPanel* TMainForm::AddPanel(const char* caption, const char* name, QWidget* cont
 }
 
 void TMainForm::CreatePanels() {
+  // The workspace the panels are arranged around.
+  auto* workspace = new QFrame(this);
+  workspace->setObjectName(QStringLiteral("Workspace"));
+  workspace->setFrameShape(QFrame::StyledPanel);
+  workspace->setStyleSheet(QStringLiteral("#Workspace { background-color: #8a939c; }"));
+  setCentralWidget(workspace);
+
   // "Communications": the connection bar on top, then one of the frames.
   auto* comm = new QWidget(this);
+  comm->setMinimumWidth(kSidePanelWidth);
   auto* commLayout = new QVBoxLayout(comm);
   connectionBar_ = new ConnectionBar(comm);
   notConnected_ = new NotConnectedFrame(comm);
@@ -116,14 +127,18 @@ void TMainForm::CreatePanels() {
   tables_->hide();
   configPanel_ = AddPanel("Device Configuration", "DeviceConfigurationPanel", config, Qt::LeftDockWidgetArea);
 
+  configuration_->setMinimumWidth(kSidePanelWidth);
   overview_ = new DataOverview(this);
+  overview_->setMinimumWidth(kSidePanelWidth);
   overviewPanel_ = AddPanel("Data Overview", "DataOverviewPanel", overview_, Qt::RightDockWidgetArea);
   dataSettingsPanel_ = AddPanel("Data Settings", "DataSettingsPanel", nullptr, Qt::RightDockWidgetArea);
   live_ = new LiveView(this);
   livePanel_ = AddPanel("Live Data View", "LiveDataPanel", live_, Qt::RightDockWidgetArea);
   progress_ = new ProgressPanel(this);
   progressPanel_ = AddPanel("Progress", "ProgressPanel", progress_, Qt::BottomDockWidgetArea);
+  progress_->setMinimumHeight(kBottomPanelHeight - 40);
   log_ = new LogPanel(this);
+  log_->setMinimumHeight(kBottomPanelHeight);
   logPanel_ = AddPanel("Log File", "LogFilePanel", log_, Qt::BottomDockWidgetArea);
   message_ = new NoticePanel(QString(), this);
   messagePanel_ = AddPanel("Status/Error Message", "MessagePanel", message_, Qt::RightDockWidgetArea);
@@ -141,9 +156,8 @@ void TMainForm::CreatePanels() {
   AddPanel("Database View", "DatabaseViewPanel", nullptr, Qt::BottomDockWidgetArea);
   AddPanel("Preferences", "PreferencesPanel", nullptr, Qt::RightDockWidgetArea);
 
-  // The panels of a connection and of a study share their sides as tabs.
+  // The bottom panels share their side as tabs.
   tabifyDockWidget(logPanel_, progressPanel_);
-  resizeDocks({commPanel_, overviewPanel_}, {430, 520}, Qt::Horizontal);
 
   connect(connectionBar_->connectButton, &QPushButton::clicked, this, [this] { ButtonConnectClick(); });
   connect(connectionBar_->scanButton, &QPushButton::clicked, this, [this] { MenuAutoDetectClick(); });

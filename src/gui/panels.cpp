@@ -366,7 +366,9 @@ void DataOverview::ShowStudy(const DeviceData& s, bool processed) {
     const bool shown = processed && n < layout.LaneSlots() && lane.enabled != 0;
     SetRowVisible(form, laneVehicles[n], shown);
     if (QLabel* label = qobject_cast<QLabel*>(form->labelForField(laneVehicles[n]))) {
-      label->setText(FromSystemText(lane.name.view()) + QStringLiteral(" Vehicles:"));
+      // A lane the study has not named yet is shown by its number.
+      const QString name = lane.name.view().empty() ? QStringLiteral("Lane %1").arg(n + 1) : FromSystemText(lane.name.view());
+      label->setText(name + QStringLiteral(" Vehicles:"));
     }
     laneVehicles[n]->setText(QString::number(s.totals[kVehiclesLane1Slot + n]));
   }
