@@ -149,8 +149,8 @@ void TMainForm::CreatePanels() {
   unitProblemPanel_ =
       AddPanel("WARNING: Unit Problem Detected", "UnitProblemPanel", unitProblemNotice_, Qt::RightDockWidgetArea);
   // Panels whose contents other parts of the program provide.
-  AddPanel("Graphical Timestamp View", "TimestampGraphPanel", nullptr, Qt::BottomDockWidgetArea);
-  AddPanel("Timestamp List", "TimestampListPanel", nullptr, Qt::BottomDockWidgetArea);
+  timestampGraphPanel_ = AddPanel("Graphical Timestamp View", "TimestampGraphPanel", nullptr, Qt::BottomDockWidgetArea);
+  timestampListPanel_ = AddPanel("Timestamp List", "TimestampListPanel", nullptr, Qt::BottomDockWidgetArea);
   AddPanel("Additional Details", "AdditionalDetailsPanel", nullptr, Qt::RightDockWidgetArea);
   AddPanel("Classification Rules", "ClassificationRulesPanel", nullptr, Qt::RightDockWidgetArea);
   AddPanel("Database View", "DatabaseViewPanel", nullptr, Qt::BottomDockWidgetArea);

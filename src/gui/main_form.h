@@ -178,6 +178,8 @@ class TMainForm : public QMainWindow {
   TPanel* messagePanel_ = nullptr;
   TPanel* firmwarePanel_ = nullptr;
   TPanel* unitProblemPanel_ = nullptr;
+  TPanel* timestampGraphPanel_ = nullptr;
+  TPanel* timestampListPanel_ = nullptr;
   ConnectionBar* connectionBar_ = nullptr;
   NotConnectedFrame* notConnected_ = nullptr;
   std::array<DeviceFrame*, 4> deviceFrames_{};

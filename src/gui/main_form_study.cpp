@@ -140,6 +140,9 @@ void TMainForm::OpenStudyFile(const std::string& givenPath) {
   // 4. Its folder is where the next dialog starts.
   const std::string folder = FolderOf(path);
   if (!folder.empty()) dataFolder_ = folder;
+  // The timestamp views show segments of the study being replaced.
+  timestampGraphPanel_->hide();
+  timestampListPanel_->hide();
   CloseStudy();
 
   // 5., 6. Read it.

@@ -170,6 +170,9 @@ TEST_F(MainWindowTest, DownloadShowsProgressAndHandsTheStudyToProcessing) {
   StartWithUnit(TrafficUnit());
   const std::vector<std::uint8_t> memory = simulator->WithUnit([](sim::SimulatedUnit& u) { return u.memory(); });
   ConnectAndIdentify();
+  // Pages take a little while, as over a real cable, so the progress can be watched.
+  simulator->SetSlowReplyMs(25);
+  simulator->InjectFaultOn(kDataLead, 'R', sim::Fault::Slow, 100000);
   int progressSeen = 0;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
