@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QProgressBar>
 
+#include <filesystem>
+
 #include "gui_fixture.h"
 
 namespace owb::test {
@@ -57,15 +59,24 @@ TEST_F(Screenshots, MainStates) {
   ASSERT_TRUE(WaitFor([&] { return Panel("DataOverviewPanel")->isVisible() && !window->busy(); }));
   Save("4-downloaded");
 
+  // Saved, the unit let go, and the saved file opened again.
+  const std::string saved = home.File("elm-st.owb");
+  dialogs.paths = {saved};
+  Click("ButtonSaveData");
+  ASSERT_TRUE(std::filesystem::exists(saved));
   Click("ButtonConnect");  // disconnect
+  dialogs.paths = {saved};
+  Click("ButtonOpenFile");
+  ASSERT_EQ(Panel("DataOverviewPanel")->windowTitle(), "Data Overview - elm-st.owb");
+  Save("5-saved-and-reopened");
+
   const std::string sample = home.File("sample.owb");
   std::filesystem::copy_file(OWB_SAMPLE_STUDY, sample);
-  dialogs.answers = {PromptAnswer::No};  // the downloaded study is not saved
   window->OpenStudyFile(sample);
-  Save("5-study-open");
+  Save("6-study-open");
 
   Trigger("MenuLogFile");
-  Save("6-log-panel");
+  Save("7-log-panel");
 }
 
 }  // namespace
