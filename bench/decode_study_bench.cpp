@@ -74,7 +74,7 @@ void BM_DecodeStudyMonthFourLanes(benchmark::State& state) {
     const long before = PeakResidentBytes();
     DecodeStudy(month->study, false, prompt);
     peak = PeakResidentBytes() - before;
-    benchmark::DoNotOptimize(month->study.totals[0]);
+    benchmark::DoNotOptimize(month->study.totals[totals_slot::HitsKept(0)]);
   }
   state.counters["hits"] = static_cast<double>(month->hits);
   state.counters["hits_per_second"] = benchmark::Counter(
@@ -83,7 +83,7 @@ void BM_DecodeStudyMonthFourLanes(benchmark::State& state) {
   state.counters["memory_bytes"] = static_cast<double>(month->study.rawMemory.size());
   state.counters["peak_growth_MB"] = static_cast<double>(peak) / 1048576.0;
   state.counters["bins"] = static_cast<double>(month->study.derived.binnedData.size());
-  state.counters["vehicles"] = static_cast<double>(month->study.totals[1005]);
+  state.counters["vehicles"] = static_cast<double>(month->study.totals[totals_slot::kVehicles]);
 }
 BENCHMARK(BM_DecodeStudyMonthFourLanes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

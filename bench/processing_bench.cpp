@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "processing/decode_hit_stream.h"
 #include "processing/process_study.h"
-#include "processing/processing_steps.h"
 #include "processing/traffic.h"
 #include "processing/working_scheme.h"
 #include "schemes/scheme_builders.h"
@@ -198,9 +198,11 @@ void BM_ProcessStudyDayClassified(benchmark::State& state) {
   state.counters["hits/s"] = benchmark::Counter(
       static_cast<double>(day.hits) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate);
-  state.counters["vehicles"] = totals[1005];
-  state.counters["reclusterings"] = totals[993] + totals[994];
-  state.counters["unclassified"] = totals[1001] + totals[1002];
+  state.counters["vehicles"] = totals[totals_slot::kVehicles];
+  state.counters["reclusterings"] =
+      totals[totals_slot::LaneReclusterings(1)] + totals[totals_slot::LaneReclusterings(2)];
+  state.counters["unclassified"] =
+      totals[totals_slot::LaneUnclassified(1)] + totals[totals_slot::LaneUnclassified(2)];
 }
 BENCHMARK(BM_ProcessStudyDayClassified)->Unit(benchmark::kMillisecond);
 

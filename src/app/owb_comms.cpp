@@ -3,7 +3,6 @@
 // operations the batch run and the window use.
 
 #include <chrono>
-#include <thread>
 
 #include "app/comm_adapter.h"
 #include "app/owb_base.h"
@@ -98,9 +97,11 @@ int OWBBase::Connect(std::string_view port) {
 int OWBBase::Disconnect() {
   if (commThread_ == nullptr) return 1;
   commThread_->RequestTermination();
-  // Notifications of a batch listener run on the thread itself; a window pumps its own events.
-  while (!commThread_->finished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  commThread_->Join();
+  // Notifications of a batch listener run on the thread itself, so nothing here has to let
+  // them through while the thread closes its port and ends.
+  TCommThread& thread = *commThread_;
+  thread.WaitFor([&thread] { return thread.finished(); });
+  thread.Join();
   commThread_.reset();
   commAdapter_.reset();
   return 0;
@@ -108,22 +109,36 @@ int OWBBase::Disconnect() {
 
 bool OWBBase::WaitForCommand(int entry) {
   using Clock = std::chrono::steady_clock;
+  if (commThread_ == nullptr) {
+    commandBlock.Clear(entry);
+    return false;
+  }
+  TCommThread& thread = *commThread_;
   Clock::time_point lastSeen = Clock::now();
+  // The thread wakes us when it lowers the entry, ends, or connects to or loses the unit.
   while (commandBlock.IsSet(entry)) {
-    if (commThread_ == nullptr || commThread_->finished()) {
+    if (thread.finished()) {
       commandBlock.Clear(entry);
       return false;
+    }
+    if (thread.connected()) {
+      thread.WaitFor([&] { return !commandBlock.IsSet(entry) || thread.finished() || !thread.connected(); });
+      lastSeen = Clock::now();  // the unit answered until now
+      continue;
+    }
+    auto unitBackOrDone = [&] { return !commandBlock.IsSet(entry) || thread.finished() || thread.connected(); };
+    if (lostUnitLimitMs == 0) {
+      thread.WaitFor(unitBackOrDone);
+      continue;
     }
     // The thread runs commands only while the unit answers; a unit that went away for good
     // would keep an unattended run waiting forever.
-    if (commThread_->connected()) {
-      lastSeen = Clock::now();
-    } else if (lostUnitLimitMs != 0 &&
-               Clock::now() - lastSeen > std::chrono::milliseconds(lostUnitLimitMs)) {
+    const Clock::time_point giveUpAt = lastSeen + std::chrono::milliseconds(lostUnitLimitMs);
+    if (Clock::now() >= giveUpAt) {
       commandBlock.Clear(entry);
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    thread.WaitFor(unitBackOrDone, giveUpAt);
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include "platform/user_prompt.h"
 #include "processing/decode_study.h"
 #include "study/layout_presets.h"
+#include "study/model_table.h"
 #include "study/study_file.h"
 
 namespace owb {
@@ -50,9 +51,8 @@ void DecodeAndProcess(OWBBase& app, DeviceData& study) {
     app.AppendLog("Batch: the memory of this counter cannot be decoded; it is kept undecoded.");
     return;
   }
-  constexpr int kVehiclesAllLanes = 1005;  // totals slot
   app.AppendLog("Batch: processed " + std::to_string(study.derived.chunks.size()) + " days, " +
-                std::to_string(study.totals[kVehiclesAllLanes]) + " vehicles.");
+                std::to_string(study.totals[totals_slot::kVehicles]) + " vehicles.");
 }
 
 // The first usable scheme of the list; -1 when there is none.
@@ -200,8 +200,7 @@ int RunWithCounter(OWBBase& app, const CommandLineParameters& p, BatchCounter* c
 }  // namespace
 
 bool FirmwareTooOldForBatch(const DeviceIdentity& identity) {
-  bool checkedKind = identity.deviceKind == 3 || identity.deviceKind == 5;
-  return checkedKind && identity.versionNumber < kBatchMinimumVersion;
+  return identity.versionNumber < ModelOfKind(identity.deviceKind).batchMinimumVersion;
 }
 
 int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,

@@ -28,8 +28,7 @@ enum BatchExitCode : int {
   kBatchFirmwareTooOld = 200,
 };
 
-// Units of device kind 3 and 5 need at least V2.25 for unattended use.
-inline constexpr std::uint32_t kBatchMinimumVersion = 200025;
+// Whether the unit's firmware is older than its model allows for unattended use.
 bool FirmwareTooOldForBatch(const DeviceIdentity& identity);
 
 // The counter operations the run needs, one call each, each true on success. The

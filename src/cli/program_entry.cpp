@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "app/owb_base.h"
+#include "cli/accuracy_command.h"
 #include "cli/batch_comm_events.h"
 #include "cli/batch_counter.h"
 #include "cli/batch_run.h"
-#include "cli/help_text.h"
 #include "cli/command_line.h"
+#include "cli/help_text.h"
 #include "cli/shell_words.h"
 #include "cli/study_commands.h"
 #ifdef OWB_WITH_GUI
@@ -53,6 +54,18 @@ int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bo
   return result;
 }
 
+// --accuracy: a generated study against the truth written beside it.
+int RunAccuracy(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
+  AccuracyCommand command;
+  if (!ParseAccuracyCommand(argc, argv, i + 1, command, stderr)) return kDumpJsonUnreadable;
+  OWBBase app;
+  SetApplication(&app);
+  app.Initialize(programVersion, prerelease, "");
+  const int result = RunAccuracyCommand(app, command, stdout, stderr);
+  SetApplication(nullptr);
+  return result;
+}
+
 // The batch with the counter behind the communications thread. What the thread reports goes to
 // the log; a download draws its progress on standard error when that is a terminal.
 int RunCommandLineBatch(OWBBase& app, const CommandLineParameters& params) {
@@ -77,6 +90,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
     if (arg == "--dump-json" || arg == "--summary") {
       return RunStudyCommand(argc, argv, i, programVersion, prerelease);
     }
+    if (arg == "--accuracy") return RunAccuracy(argc, argv, i, programVersion, prerelease);
     if (arg == "--help") {
       PrintHelp(stdout, /*withProgramOptions=*/true);
       return 0;

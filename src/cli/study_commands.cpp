@@ -17,8 +17,8 @@ void AttachDefaultScheme(const OWBBase& app, DeviceData& study) {
   study.AttachScheme(&entry->scheme, app.schemeList.PlainName(i));
 }
 
-// Loads the study into the application's file study with the default scheme and the preferred
-// bins; false (reason on err) when the file cannot be read.
+}  // namespace
+
 bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
   DeviceData& study = app.fileStudy;
   study.Reset();
@@ -35,7 +35,6 @@ bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
   return true;
 }
 
-}  // namespace
 
 int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err) {
   if (!LoadForDecoding(app, path, err)) return kDumpJsonUnreadable;
@@ -61,11 +60,15 @@ int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::F
                JsonLocalTime(study.firstDataTime).c_str());
   std::fprintf(out, "Days:           %zu, %zu busy minutes\n", study.derived.chunks.size(),
                study.derived.binnedData.size());
-  std::fprintf(out, "Hits kept:      A %d  B %d  C %d  D %d\n", study.totals[0], study.totals[1],
-               study.totals[2], study.totals[3]);
-  std::fprintf(out, "Vehicles:       %d (classified %zu)", study.totals[1005], vehicles);
+  const COUNTER_DATA& totals = study.totals;
+  std::fprintf(out, "Hits kept:      A %d  B %d  C %d  D %d\n", totals[totals_slot::HitsKept(0)],
+               totals[totals_slot::HitsKept(1)], totals[totals_slot::HitsKept(2)],
+               totals[totals_slot::HitsKept(3)]);
+  std::fprintf(out, "Vehicles:       %d (classified %zu)", totals[totals_slot::kVehicles],
+               vehicles);
   for (int n = 1; n <= study.layout.LaneSlots(); ++n) {
-    std::fprintf(out, "%s lane %d: %d", n == 1 ? " -" : ",", n, study.totals[1006 + n - 1]);
+    std::fprintf(out, "%s lane %d: %d", n == 1 ? " -" : ",", n,
+                 totals[totals_slot::LaneVehicles(n)]);
   }
   std::fprintf(out, "\nDamage:         %d corrupted bytes, %d backward time steps\n",
                counts.corruptedBytes, counts.backwardSteps);

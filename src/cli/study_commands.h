@@ -11,6 +11,14 @@ class OWBBase;
 
 inline constexpr int kDumpJsonUnreadable = 10;
 
+// Loads the study into the application's file study with the default scheme when it has none and
+// the preferred bins; false (reason on err) when the file cannot be read.
+bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err);
+
+// Loads the study into the application's file study with the default scheme when it has none
+// and the preferred bins; false (reason on err) when the file cannot be read.
+bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err);
+
 // Writes the document to out; returns 0, or kDumpJsonUnreadable with the reason on err when the
 // file cannot be read.
 int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err);

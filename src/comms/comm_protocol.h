@@ -11,6 +11,7 @@
 #include "comms/monotonic_clock.h"
 #include "core/wall_clock.h"
 #include "study/device_data.h"
+#include "study/model_table.h"
 
 namespace owb {
 
@@ -87,6 +88,8 @@ class CommProtocol {
   void StampReadTime();
   // A protocol talks only once it has a unit record and a stream.
   bool bound() const { return unit_ != nullptr && stream_ != nullptr; }
+  // The model table's row of the unit (identified by its device kind).
+  const ModelInfo& model() const { return ModelOfKind(unit_->identity.deviceKind); }
 
   DeviceData* unit_ = nullptr;
   DeviceData* settings_ = nullptr;

@@ -69,7 +69,7 @@ int TCommThread::ScanPorts() {
 void TCommThread::Start() {
   if (thread_.joinable()) return;
   thread_ = std::thread([this] { Body(); });
-  while (!started()) std::this_thread::yield();
+  WaitFor([this] { return started(); });
 }
 
 void TCommThread::Join() {
@@ -80,6 +80,7 @@ void TCommThread::Body() {
   pthread_setname_np(pthread_self(), "Comm Thread");
   timedOut_.store(false, std::memory_order_release);
   started_.store(true, std::memory_order_release);
+  Announce();
 
   while (!Terminating() && !link_.attemptFinished()) clock_->SleepMs(kPassMs);
 
@@ -101,13 +102,38 @@ void TCommThread::Body() {
   if (portOpen_ && events_ != nullptr) events_->PortClosed(link_.portNumber(), link_.portPath());
   if (events_ != nullptr) events_->ThreadEnded();
   finished_.store(true, std::memory_order_release);
+  // Whoever waits for the end joins the thread before the object goes, so announcing after
+  // the flag is safe.
+  Announce();
+}
+
+void TCommThread::Announce() {
+  // Taking the lock orders the change before a waiter's next look at it: a waiter either sees
+  // the change or is already waiting when the notification comes.
+  std::lock_guard<std::mutex> lock(changeMutex_);
+  changed_.notify_all();
+}
+
+void TCommThread::Lower(int entry) {
+  block_.Clear(entry);
+  Announce();
+}
+
+void TCommThread::Raise(int entry) {
+  block_.Raise(entry);
+  Announce();
+}
+
+void TCommThread::SetConnected(bool connected) {
+  connected_.store(connected, std::memory_order_release);
+  Announce();
 }
 
 void TCommThread::KeepConnection() {
   if (connected()) {
     CommProtocol* current = protocols_.current();
     if (current == nullptr || !PingRepeatedly(*current)) {
-      connected_.store(false, std::memory_order_release);
+      SetConnected(false);
       needInfo_ = false;
       if (events_ != nullptr) events_->DeviceDisconnected(false);
       return;
@@ -117,7 +143,7 @@ void TCommThread::KeepConnection() {
     ProcessCommands();
     if (Now() - lastActivity_ > options_.operatorTimeoutMs) {
       timedOut_.store(true, std::memory_order_release);
-      connected_.store(false, std::memory_order_release);
+      SetConnected(false);
       needInfo_ = false;
       if (events_ != nullptr) events_->DeviceDisconnected(true);
     }
@@ -131,7 +157,7 @@ void TCommThread::KeepConnection() {
   std::snprintf(line, sizeof line, "Connection established on COM%i using %s protocol.", link_.portNumber(),
                 ProtocolName(protocols_.currentKind()));
   Log(line);
-  connected_.store(true, std::memory_order_release);
+  SetConnected(true);
   needInfo_ = true;
   if (events_ != nullptr) events_->DeviceConnected();
   timedOut_.store(false, std::memory_order_release);
@@ -153,7 +179,7 @@ void TCommThread::Finish(int entry, int result, std::string_view logName) {
   if (!logName.empty()) Log(std::string("Command: ") + std::string(logName) + " " + (result == 0 ? "successful." : "failed."));
   result_.Set(result);
   lastActivity_ = Now();
-  block_.Clear(entry);
+  Lower(entry);
 }
 
 void TCommThread::ProcessCommands() {
@@ -197,7 +223,7 @@ void TCommThread::ProcessCommands() {
   } else if (block_.IsSet(cmd::kDownload)) {
     int result = LoginCheck(c);
     if (result == comm::kSuccess) result = DownloadMemory(c, counters_);
-    block_.Clear(cmd::kAbort);
+    Lower(cmd::kAbort);
     Finish(cmd::kDownload, result, "Download data");
     if (result != comm::kSuccess) needInfo_ = true;
   } else if (block_.IsSet(cmd::kReadTables)) {
@@ -211,13 +237,13 @@ void TCommThread::ProcessCommands() {
       c.message = "Error reading tables.";
       if (events_ != nullptr) events_->StatusText(c.message);
     }
-    block_.Clear(cmd::kAbort);
+    Lower(cmd::kAbort);
     Finish(cmd::kReadTables, result, "Read tables");
   } else if (block_.IsSet(cmd::kWriteTables)) {
     int result = retried([&] { return p.WriteTables(); });
     c.message = result == comm::kSuccess ? "New tables written." : "Error writing tables.";
     if (events_ != nullptr) events_->StatusText(c.message);
-    block_.Clear(cmd::kAbort);
+    Lower(cmd::kAbort);
     Finish(cmd::kWriteTables, result, "Write tables");
   } else if (block_.IsSet(cmd::kShowLive)) {
     int result = retried([&] { return p.StartLive(); });
@@ -226,7 +252,7 @@ void TCommThread::ProcessCommands() {
     // asks for the password, instead of live mode pausing on a unit that refuses every read.
     if (result == comm::kSuccess && retried([&] { return p.ReadLive(); }) == comm::kLocked) result = comm::kLocked;
     // Live mode runs only when the unit started it.
-    if (result == comm::kSuccess) block_.Raise(cmd::kLiveOn);
+    if (result == comm::kSuccess) Raise(cmd::kLiveOn);
     Finish(cmd::kShowLive, result, "Show live");
   } else if (block_.IsSet(cmd::kCheckWorkingPassword)) {
     Finish(cmd::kCheckWorkingPassword, p.CheckPassword(0, block_.PasswordText()), "Check working password");
@@ -263,7 +289,7 @@ void TCommThread::RunLive() {
       break;
     }
     if (result != comm::kSuccess) {
-      block_.Raise(cmd::kPause);
+      Raise(cmd::kPause);
       end = End::Lost;
       break;
     }
@@ -275,12 +301,12 @@ void TCommThread::RunLive() {
   }
   if (events_ != nullptr) events_->LiveEnded();
   if (end == End::Lost || Terminating()) {
-    block_.Clear(cmd::kLiveOn);
-    connected_.store(false, std::memory_order_release);
+    Lower(cmd::kLiveOn);
+    SetConnected(false);
     if (events_ != nullptr) events_->DeviceDisconnected(false);
     return;
   }
-  if (end == End::Locked) block_.Clear(cmd::kLiveOn);
+  if (end == End::Locked) Lower(cmd::kLiveOn);
   needInfo_ = true;
 }
 

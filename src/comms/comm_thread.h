@@ -5,9 +5,12 @@
 // operator after three minutes. One object serves one connection.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -50,6 +53,20 @@ class TCommThread {
   void RequestTermination() { terminate_.store(true, std::memory_order_release); }
   void Join();
 
+  // Blocks the calling thread until done() holds, or until the deadline when one is given;
+  // returns done(). done is looked at again whenever the thread lowers or raises a command
+  // entry, connects to or loses the unit, starts or ends, so it must depend on nothing else
+  // (the command block and the flags below).
+  template <typename Done>
+  bool WaitFor(Done done, std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
+    std::unique_lock<std::mutex> lock(changeMutex_);
+    if (!deadline) {
+      changed_.wait(lock, done);
+      return true;
+    }
+    return changed_.wait_until(lock, *deadline, done);
+  }
+
   bool started() const { return started_.load(std::memory_order_acquire); }
   bool finished() const { return finished_.load(std::memory_order_acquire); }
   bool connected() const { return connected_.load(std::memory_order_acquire); }
@@ -72,6 +89,11 @@ class TCommThread {
   void ReadInfoAndShow();
   // Writes the result, logs "Command: <name>successful./failed." and lowers the entry.
   void Finish(int entry, int result, std::string_view logName);
+  // Changes of what a caller may be waiting for, each announced to WaitFor.
+  void Lower(int entry);
+  void Raise(int entry);
+  void SetConnected(bool connected);
+  void Announce();
   bool Terminating() const { return terminate_.load(std::memory_order_acquire); }
   std::uint64_t Now() const { return clock_->NowMs(); }
   void Log(std::string_view text) const;
@@ -88,6 +110,8 @@ class TCommThread {
   CommandContext context_;
   DownloadCounters counters_;
   std::recursive_mutex unitMutex_;
+  std::mutex changeMutex_;
+  std::condition_variable changed_;
 
   std::thread thread_;
   std::atomic<bool> terminate_{false};

@@ -7,6 +7,7 @@
 
 #include "comms/device_info.h"
 #include "comms/result_codes.h"
+#include "study/model_table.h"
 
 namespace owb {
 namespace {
@@ -148,9 +149,12 @@ int Session::Run() {
   if (c.protocol == nullptr || c.unit == nullptr) return download::kNoProtocol;
   dwell = c.unit->status.unitDwell;
 
-  if (c.protocol->kind() == ProtocolKind::Newer && c.link != nullptr && c.link->highestSpeed() != kBaseSpeed) {
-    // A unit that refuses the faster speed is downloaded at the base speed.
-    if (SwitchSpeed(c, c.link->highestSpeed())) speed = c.link->highestSpeed();
+  if (c.protocol->kind() == ProtocolKind::Newer && c.link != nullptr) {
+    // The fastest speed both the port and the unit can take; a unit that refuses it is
+    // downloaded at the base speed.
+    const std::uint32_t faster =
+        std::min(c.link->highestSpeed(), ModelOfKind(c.unit->identity.deviceKind).fastestDownloadSpeed);
+    if (faster > kBaseSpeed && SwitchSpeed(c, faster)) speed = faster;
   }
   ShowSpeed();
   c.Notify([](CommEvents& e) { e.DownloadStarted(); });

@@ -14,7 +14,7 @@ using qvk::kLeadUnit;
 
 constexpr std::uint64_t kPingIntervalMs = 100;
 constexpr std::uint64_t kLiveReadsPerSecond = 33;
-// Configuration address of the voltage state on Kadence 2100 firmware before 2.15.
+// Configuration address of the voltage state on firmware without the status command for it.
 constexpr std::uint16_t kVoltageStateAddress = 246;
 
 // Status query selectors of 0x40 "S".
@@ -63,8 +63,8 @@ std::string_view AsText(const std::vector<std::uint8_t>& bytes, std::size_t coun
 
 }  // namespace
 
-int EncodeDwell(std::int32_t deviceKind, std::uint32_t dwell, std::uint8_t& raw) {
-  if (deviceKind == 8) {
+int EncodeDwell(DwellEncoding encoding, std::uint32_t dwell, std::uint8_t& raw) {
+  if (encoding == DwellEncoding::kMilliseconds) {
     if (dwell == 0 || dwell >= 255) return comm::kInvalidArgument;
     raw = static_cast<std::uint8_t>(dwell);
     return comm::kSuccess;
@@ -74,9 +74,9 @@ int EncodeDwell(std::int32_t deviceKind, std::uint32_t dwell, std::uint8_t& raw)
   return comm::kSuccess;
 }
 
-std::uint8_t DecodeDwell(std::int32_t deviceKind, std::uint8_t raw) {
+std::uint8_t DecodeDwell(DwellEncoding encoding, std::uint8_t raw) {
   if (raw == 0 || raw == 255) return 0;
-  if (deviceKind == 8) return raw;
+  if (encoding == DwellEncoding::kMilliseconds) return raw;
   return static_cast<std::uint8_t>((256 - raw) / 2);
 }
 
@@ -144,7 +144,7 @@ int NewQVKProtocol::ReadUnitInfo() {
   if (!bound()) return comm::kInvalidArgument;
   if (Identify() != comm::kSuccess) return 1;
   if (ReadMemoryInfo() != comm::kSuccess) return 2;
-  unit_->status.channelCount = unit_->identity.deviceKind == 5 ? 4 : 2;
+  unit_->status.channelCount = model().channelCount;
   if (ReadSerialNumber() != comm::kSuccess) return 4;
   if (ReadSiteId() != comm::kSuccess) return 5;
   if (ReadUnitNumber() != comm::kSuccess) return 6;
@@ -214,9 +214,8 @@ int NewQVKProtocol::ReadMemoryInfo() {
 
 int NewQVKProtocol::ReadFirmwareCheck(std::uint16_t argument) {
   if (unit_ == nullptr) return comm::kInvalidArgument;
-  const std::int32_t kind = unit_->identity.deviceKind;
-  const bool supported = unit_->versionB == 0 &&
-                         ((kind == 3 && unit_->identity.versionNumber >= 200009) || kind == 5 || kind == 8);
+  // The "B" variants lack the request whatever their version.
+  const bool supported = unit_->versionB == 0 && model().features.firmwareCheck.At(unit_->identity.versionNumber);
   if (!supported) {
     unit_->power.firmwareCheckSupported = 0;
     unit_->power.firmwareCheckValue = 0;
@@ -270,46 +269,41 @@ int NewQVKProtocol::ReadUnitStatus() {
   int result = Transact(kLeadData, 'I');
   if (result != comm::kSuccess) return result;
   DeviceStatus& s = unit_->status;
-  const std::int32_t kind = unit_->identity.deviceKind;
+  const ModelInfo& m = model();
   const std::uint32_t version = unit_->identity.versionNumber;
-  switch (kind) {
-    case 1: case 2: case 3: case 4: case 5: case 8:
-      if (reply_.size() != (kind == 1 ? 16u : 17u)) return comm::kBadReply;
-      s.clockValid = 1;
-      s.startValid = 1;
-      s.reserved2 = reply_[0];  // the sub-second byte
-      s.unitClock = LongDateTime(reply_, 1);
-      s.studyStart = LongDateTime(reply_, 8);
-      if (kind == 1) unit_->memoryVariant = reply_[15];
-      break;
-    case 6: case 7:
-      if (reply_.size() != 10) return comm::kBadReply;
-      s.clockValid = 0;
-      s.startValid = 0;
-      break;
-    default:
-      s.clockValid = 0;
-      s.startValid = 0;
-      return comm::kSuccess;
+  if (m.replies.statusBytes == 0) {  // a model without a status
+    s.clockValid = 0;
+    s.startValid = 0;
+    return comm::kSuccess;
+  }
+  if (reply_.size() != m.replies.statusBytes) return comm::kBadReply;
+  const bool withClock = m.replies.statusBytes >= UnitReplies::kStatusWithClock;
+  s.clockValid = withClock ? 1 : 0;
+  s.startValid = withClock ? 1 : 0;
+  if (withClock) {
+    s.reserved2 = reply_[0];  // the sub-second byte
+    s.unitClock = LongDateTime(reply_, 1);
+    s.studyStart = LongDateTime(reply_, 8);
+    if (m.features.memoryVariant.Ever()) unit_->memoryVariant = reply_[15];
   }
   StampReadTime();
 
-  if ((kind == 3 && version >= 200009) || kind == 5 || kind == 8) {
+  if (m.features.voltage.At(version)) {
     if (ReadVoltageState() != comm::kSuccess) return 4;
     if (ReadVoltage() != comm::kSuccess) return 5;
   }
-  if ((kind == 3 && version >= 200015) || kind == 5 || kind == 8) {
+  if (m.features.passwords.At(version)) {
     bool enabled = false;
     if (ArePasswordsEnabled(enabled) != comm::kSuccess) return 7;
   } else {
     unit_->passwordsEnabled = 0;
   }
-  if (kind == 8 || (kind == 3 && version >= 200016)) {
+  if (m.features.unitDwell.At(version)) {
     if (ReadDwell() != comm::kSuccess) return 6;
   } else {
     s.unitDwell = 0;
   }
-  if (kind == 8 || ((kind == 3 || kind == 5) && version >= 200015)) {
+  if (m.features.optionByte.At(version)) {
     ReadOptionByte();  // informational only
   }
   return comm::kSuccess;
@@ -319,14 +313,14 @@ int NewQVKProtocol::ReadDwell() {
   int result = Transact(kLeadData, 'D');
   if (result != comm::kSuccess) return result;
   if (reply_.size() != 1) return comm::kBadReply;
-  unit_->status.unitDwell = DecodeDwell(unit_->identity.deviceKind, reply_[0]);
+  unit_->status.unitDwell = DecodeDwell(model().dwellEncoding, reply_[0]);
   return comm::kSuccess;
 }
 
 int NewQVKProtocol::WriteDwell() {
   if (!bound() || settings_ == nullptr) return comm::kInvalidArgument;
   std::uint8_t raw = 0;
-  if (EncodeDwell(unit_->identity.deviceKind, settings_->status.unitDwell, raw) != comm::kSuccess) {
+  if (EncodeDwell(model().dwellEncoding, settings_->status.unitDwell, raw) != comm::kSuccess) {
     return comm::kInvalidArgument;
   }
   const std::uint8_t payload[] = {raw};
@@ -346,7 +340,7 @@ int NewQVKProtocol::ReadVoltageState() {
   if (!bound()) return comm::kInvalidArgument;
   std::uint8_t state = 0;
   int result;
-  if (unit_->identity.deviceKind == 3 && unit_->identity.versionNumber < 200015) {
+  if (!model().features.voltageStateCommand.At(unit_->identity.versionNumber)) {
     result = ReadByte(kVoltageStateAddress, state);
   } else {
     result = StatusByte(kVoltageState, state);

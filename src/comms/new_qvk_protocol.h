@@ -10,11 +10,10 @@
 
 namespace owb {
 
-// Dwell as the unit stores it: the Kadence 2102 (device kind 8) keeps milliseconds, every other
-// model 256 - 2 x dwell. -1 for a dwell the unit cannot take.
-int EncodeDwell(std::int32_t deviceKind, std::uint32_t dwell, std::uint8_t& raw);
+// Dwell as the unit stores it, in the model's encoding. -1 for a dwell the unit cannot take.
+int EncodeDwell(DwellEncoding encoding, std::uint32_t dwell, std::uint8_t& raw);
 // 0 and 255 mean no dwell set.
-std::uint8_t DecodeDwell(std::int32_t deviceKind, std::uint8_t raw);
+std::uint8_t DecodeDwell(DwellEncoding encoding, std::uint8_t raw);
 
 // The speed code of the line-speed command: 1 for 230400, 2 for 460800, 3 for 921600, else 0.
 std::uint8_t SpeedCode(std::uint32_t bitsPerSecond);

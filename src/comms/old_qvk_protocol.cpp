@@ -32,16 +32,6 @@ std::uint16_t LittleEndian16(const std::vector<std::uint8_t>& bytes, std::size_t
   return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-// Length of the model-dependent block of the identity reply.
-std::size_t ModelBlockLength(std::int32_t deviceKind) {
-  switch (deviceKind) {
-    case 1: return 60;
-    case 2: case 3: case 4: case 5: case 8: return 67;
-    case 6: case 7: return 2;
-    default: return 0;
-  }
-}
-
 // Second, minute, hour, day, month and two-digit year, as the older units send them.
 DATE_TIME_DATA ShortDateTime(const std::vector<std::uint8_t>& bytes, std::size_t at) {
   DATE_TIME_DATA t;
@@ -130,7 +120,7 @@ int OldQVKProtocol::ReadUnitInfo() {
   DecodeIdentity(*unit_, reply.data(), reply.data() + 16);
 
   // Units outside the model table send no model block and no checksum.
-  const std::size_t blockLength = ModelBlockLength(unit_->identity.deviceKind);
+  const std::size_t blockLength = model().replies.olderModelBlock;
   if (blockLength != 0) {
     const std::size_t total = kIdentityBytes + blockLength + 2;
     reply.resize(total);
@@ -141,7 +131,7 @@ int OldQVKProtocol::ReadUnitInfo() {
   }
 
   StampReadTime();
-  unit_->status.channelCount = unit_->identity.deviceKind == 5 ? 4 : 2;
+  unit_->status.channelCount = model().channelCount;
   if (ReadSerialNumber() != comm::kSuccess) return 4;
   if (ReadSiteId() != comm::kSuccess) return 5;
   return comm::kSuccess;
@@ -149,14 +139,16 @@ int OldQVKProtocol::ReadUnitInfo() {
 
 void OldQVKProtocol::DecodeModelBlock(const std::vector<std::uint8_t>& reply) {
   DeviceStatus& status = unit_->status;
-  const std::int32_t kind = unit_->identity.deviceKind;
-  if (kind == 6 || kind == 7) {
+  const ModelInfo& m = model();
+  const std::uint32_t version = unit_->identity.versionNumber;
+  const std::size_t blockLength = m.replies.olderModelBlock;
+  if (blockLength < UnitReplies::kOlderBlockWithClock) {
     status.clockValid = 0;
     status.startValid = 0;
     status.memoryType = 0;
     return;
   }
-  if (kind == 1) unit_->memoryVariant = unit_->identity.versionNumber >= 300004 ? reply[23] : 14;
+  if (m.features.memoryVariant.Ever()) unit_->memoryVariant = m.features.memoryVariant.At(version) ? reply[23] : 14;
   status.clockValid = 1;
   status.startValid = 1;
   status.reserved2 = reply[65];  // the sub-second byte
@@ -167,12 +159,11 @@ void OldQVKProtocol::DecodeModelBlock(const std::vector<std::uint8_t>& reply) {
   status.pageOffset = LittleEndian16(reply, 80);
   status.pageSize = 264;
   status.pageCount = 2048;
-  if (kind == 1) return;
+  if (blockLength < UnitReplies::kOlderBlockWithSizeCode) return;
 
   int sizeCode = reply[82];
   std::copy(reply.begin() + 83, reply.begin() + 90, status.trailerBytes.begin());
-  // The first Pathracer firmware reports a wrong size code for its 4 MiB flash.
-  if (kind == 4 && unit_->identity.versionNumber == 200000) sizeCode = 8;
+  if (m.replies.wrongSizeCodeVersion != 0 && version == m.replies.wrongSizeCodeVersion) sizeCode = 8;
   switch (sizeCode) {
     case 4: status.pageSize = 528; status.pageCount = 4096; break;
     case 8: status.pageSize = 528; status.pageCount = 8192; break;
@@ -276,9 +267,8 @@ int OldQVKProtocol::StartLive() {
 
 int OldQVKProtocol::ReadLive() {
   if (!bound()) return comm::kInvalidArgument;
-  // Only the Ambrel and Pathracer families stream live counts.
-  const std::int32_t kind = unit_->identity.deviceKind;
-  if (kind != 2 && kind != 4) return comm::kSuccess;
+  // Only some families stream live counts over this protocol.
+  if (!model().replies.olderLive) return comm::kSuccess;
 
   const std::uint64_t start = clock().NowMs();
   std::string line;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/qv_date_time.h"
+#include "study/model_table.h"
 
 namespace owb {
 
@@ -70,8 +71,9 @@ CheckVerdict CheckVoltage(std::uint32_t voltage) {
 }
 
 bool NeedsUnitProblemNotice(const DeviceData& unit) {
-  const std::int32_t kind = unit.identity.deviceKind;
-  return unit.power.voltagePresent != 0 && (kind == 3 || kind == 5 || kind == 8) && unit.power.voltage < 290;
+  // Only models that report a battery voltage at all are judged by it.
+  return unit.power.voltagePresent != 0 && ModelOfKind(unit.identity.deviceKind).features.voltage.Ever() &&
+         unit.power.voltage < 290;
 }
 
 ClockVerdict CheckUnitClock(const DeviceStatus& status) {

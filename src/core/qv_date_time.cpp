@@ -103,21 +103,11 @@ DateFormats& MutableProcessDateFormats() {
 }  // namespace
 
 void DATE_TIME_DATA::Read(ByteReader& in) {
-  second = in.U8();
-  minute = in.U8();
-  hour = in.U8();
-  day = in.U8();
-  month = in.U8();
-  year = in.U16();
+  ReadRecord(in, *this);
 }
 
 void DATE_TIME_DATA::Write(ByteWriter& out) const {
-  out.U8(second);
-  out.U8(minute);
-  out.U8(hour);
-  out.U8(day);
-  out.U8(month);
-  out.U16(year);
+  WriteRecord(out, *this);
 }
 
 void QVDateTime::SetFromParts(std::uint16_t year, std::uint8_t month, std::uint8_t day,

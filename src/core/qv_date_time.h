@@ -9,6 +9,7 @@
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
+#include "core/record_transfer.h"
 #include "core/wall_clock.h"
 
 namespace owb {
@@ -27,6 +28,11 @@ struct DATE_TIME_DATA {
   void Write(ByteWriter& out) const;
   bool operator==(const DATE_TIME_DATA&) const = default;
 };
+
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, DATE_TIME_DATA> d) {
+  io(d.second, d.minute, d.hour, d.day, d.month, d.year);
+}
 
 class QVDateTime {
  public:
@@ -123,6 +129,14 @@ class QVDateTime {
  private:
   std::uint64_t value_ = 0;
 };
+
+// Stored as its 8 bytes, the count of microseconds.
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, QVDateTime> t) {
+  std::uint64_t micros = t.value();
+  io(micros);
+  if constexpr (Io::kReading) t.setValue(micros);
+}
 
 // The process-wide date formats chosen at start-up from the day-first preference.
 struct DateFormats {

@@ -20,12 +20,6 @@
 namespace owb {
 namespace {
 
-// Slots of the study totals the overview shows (hose hits kept, vehicles overall and per lane).
-constexpr int kHitsKeptSlot = 0;
-constexpr int kHitsBeforeFilteringSlot = 4;
-constexpr int kVehiclesAllLanesSlot = 1005;
-constexpr int kVehiclesLane1Slot = 1006;
-
 QPushButton* Button(QWidget* parent, const char* caption, const char* name) {
   auto* b = new QPushButton(QString::fromUtf8(caption), parent);
   b->setObjectName(QString::fromLatin1(name));
@@ -357,9 +351,9 @@ void DataOverview::ShowStudy(const DeviceData& s, bool processed) {
   for (int i = 0; i < 4; ++i) {
     const bool shown = processed && i < layout.HoseSlots() && layout.hoses[static_cast<std::size_t>(i)].enabled != 0;
     SetRowVisible(form, hoseCounts[i], shown);
-    hoseCounts[i]->setText(QString::number(s.totals[kHitsKeptSlot + i]));
+    hoseCounts[i]->setText(QString::number(s.totals[totals_slot::HitsKept(i)]));
     hoseCounts[i]->setToolTip(
-        QStringLiteral("Before filtering: %1 hits.").arg(s.totals[kHitsBeforeFilteringSlot + i]));
+        QStringLiteral("Before filtering: %1 hits.").arg(s.totals[totals_slot::HitsDecoded(i)]));
   }
   for (int n = 0; n < 4; ++n) {
     const LANE_DATA& lane = layout.lanes[static_cast<std::size_t>(n)];
@@ -370,10 +364,10 @@ void DataOverview::ShowStudy(const DeviceData& s, bool processed) {
       const QString name = lane.name.view().empty() ? QStringLiteral("Lane %1").arg(n + 1) : FromSystemText(lane.name.view());
       label->setText(name + QStringLiteral(" Vehicles:"));
     }
-    laneVehicles[n]->setText(QString::number(s.totals[kVehiclesLane1Slot + n]));
+    laneVehicles[n]->setText(QString::number(s.totals[totals_slot::LaneVehicles(n + 1)]));
   }
   SetRowVisible(form, totalVehicles, processed && layout.EnabledLaneCount() > 1);
-  totalVehicles->setText(QString::number(s.totals[kVehiclesAllLanesSlot]));
+  totalVehicles->setText(QString::number(s.totals[totals_slot::kVehicles]));
   saveData->setEnabled(!s.rawMemory.empty());
 }
 

@@ -6,15 +6,10 @@
 #include "comms/unit_identity.h"
 #include "core/qv_date_time.h"
 #include "core/text_util.h"
+#include "study/model_table.h"
 
 namespace owb {
 namespace {
-
-// The first firmware of each family that keeps a dwell or passwords.
-constexpr std::uint32_t kDwellFirmware = 200016;
-constexpr std::uint32_t kPasswordFirmware = 200015;
-
-bool HasVoltage(std::int32_t kind) { return kind == 3 || kind == 5 || kind == 8; }
 
 void SetCommands(UnitView& v, std::int32_t kind) {
   switch (kind) {
@@ -82,7 +77,9 @@ UnitView DescribeUnit(const DeviceData& unit, bool dayFirst) {
   }
 
   if (v.frame == DeviceFrameKind::Automatic) {
-    v.voltageShown = HasVoltage(kind);
+    const UnitFeatures& features = ModelOfKind(kind).features;
+    const std::uint32_t firmware = unit.identity.versionNumber;
+    v.voltageShown = features.voltage.Ever();
     if (v.voltageShown && unit.power.voltagePresent) {
       v.voltage = VoltageText(unit.power.voltage);
       v.voltageVerdict = CheckVoltage(unit.power.voltage);
@@ -98,9 +95,10 @@ UnitView DescribeUnit(const DeviceData& unit, bool dayFirst) {
     v.memoryText = ByteSizeText(s.UsedMemoryBytes()) + " of " + ByteSizeText(MemoryCapacityBytes(s));
     v.memoryVerdict = CheckMemoryUse(v.memoryPercent);
 
-    v.dwellShown = kind == 8 || (kind == 3 && unit.identity.versionNumber >= kDwellFirmware && s.unitDwell != 0);
+    // A model that gained its dwell with a firmware version reports 0 where the unit keeps none.
+    v.dwellShown = features.unitDwell.At(firmware) && (s.unitDwell != 0 || features.unitDwell == kEveryVersion);
     v.dwell = s.unitDwell;
-    v.passwordsShown = (kind == 3 && unit.identity.versionNumber >= kPasswordFirmware) || kind == 5 || kind == 8;
+    v.passwordsShown = features.passwords.At(firmware);
     v.passwordsEnabled = unit.passwordsEnabled != 0;
   }
   v.unitProblemNotice = NeedsUnitProblemNotice(unit);

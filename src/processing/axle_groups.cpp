@@ -1,9 +1,10 @@
+#include "processing/axle_groups.h"
+
 #include <cmath>
 #include <utility>
 
 #include "processing/lane_walk.h"
-#include "processing/processing_steps.h"
-#include "processing/shared_computations.h"
+#include "processing/speed_distance.h"
 
 namespace owb {
 namespace {

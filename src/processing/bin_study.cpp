@@ -10,7 +10,7 @@ namespace owb {
 namespace {
 
 // Highest class with a slot of its own in a bin and in the totals.
-constexpr int kMaxCountedClass = 64;
+constexpr int kMaxCountedClass = totals_slot::kClasses;
 
 std::int32_t WholeSpeed(double speed) {
   if (!(speed > std::numeric_limits<std::int32_t>::min() &&
@@ -69,12 +69,12 @@ class WindowWalk {
 void CountGap(COUNTER_DATA& totals, BINNED_DATA& bin, int lane, int g, int numBins) {
   if (g >= 1 && g <= numBins) {
     bin[bin_slot::LaneGap(lane, g)] += 1;
-    totals[136 + g] += 1;
-    totals[648 + 64 * lane + g] += 1;
+    totals[totals_slot::Gap(g)] += 1;
+    totals[totals_slot::LaneGap(lane, g)] += 1;
   } else {
     bin[bin_slot::LaneGap(lane, 0)] += 1;
-    totals[136] += 1;
-    totals[648 + 64 * lane] += 1;
+    totals[totals_slot::Gap(0)] += 1;
+    totals[totals_slot::LaneGap(lane, 0)] += 1;
   }
 }
 
@@ -104,12 +104,12 @@ void BinVehicles(const DeviceData& study, COUNTER_DATA& totals, const VehicleLis
       if (s <= bins.matrixRows() && c >= 1 && c <= bins.matrixColumns()) {
         bins.Matrix(i, n)[static_cast<std::size_t>((s - 1) * bins.matrixColumns() + (c - 1))] += 1;
       }
-      totals[72 + s] += 1;
-      totals[392 + 64 * n + s] += 1;
+      totals[totals_slot::Speed(s)] += 1;
+      totals[totals_slot::LaneSpeed(n, s)] += 1;
     } else {
       bin[bin_slot::LaneSpeed(n, 0)] += 1;
-      totals[72] += 1;
-      totals[392 + 64 * n] += 1;
+      totals[totals_slot::Speed(0)] += 1;
+      totals[totals_slot::LaneSpeed(n, 0)] += 1;
     }
 
     if (earlier != nullptr) {
@@ -120,8 +120,8 @@ void BinVehicles(const DeviceData& study, COUNTER_DATA& totals, const VehicleLis
     earlier = &v;
 
     bin[bin_slot::LaneAxles(n)] += v.axleCount;
-    totals[982 + n] += v.axleCount;
-    totals[978] += v.axleCount;
+    totals[totals_slot::LaneVehicleAxles(n)] += v.axleCount;
+    totals[totals_slot::kVehicleAxles] += v.axleCount;
   }
 }
 

@@ -1,24 +1,11 @@
-#include "processing/processing_steps.h"
+#include "processing/decode_hit_stream.h"
 
 namespace owb {
 
 HitStreamFormat ChooseHitStreamFormat(std::int32_t storageKind, std::int32_t deviceKind,
                                       bool highResolution) {
-  HitStreamFormat f;
-  f.highResolution = highResolution;
-  if (storageKind == 3) {
-    f.encoding = HitEncoding::kFourByteCarry;
-    f.tickRate = 1200.0;
-  } else if (storageKind == 4 || storageKind == 5) {
-    if (deviceKind >= 2 && deviceKind <= 5) {
-      f.encoding = HitEncoding::kNibble;
-      f.tickRate = highResolution ? 32768.0 : 4096.0;
-    } else if (deviceKind == 8) {
-      f.encoding = HitEncoding::kEightByte;
-      f.tickRate = 32768.0;
-    }
-  }
-  return f;
+  return HitStreamFormatOf(MemoryEncodingOf(storageKind, deviceKind).value_or(MemoryEncoding::kNone),
+                           highResolution);
 }
 
 namespace {
@@ -68,7 +55,7 @@ void DecodeHitStream(const HitStreamFormat& format, std::uint64_t initialTicks,
                      std::span<const std::uint8_t> stream, HitList& decodedHits) {
   const double rate = format.tickRate;
   switch (format.encoding) {
-    case HitEncoding::kNibble: {
+    case MemoryEncoding::kNibble: {
       const bool highResolution = format.highResolution;
       DecodeRecords(
           [highResolution](const std::uint8_t* s, std::size_t size, std::size_t offset,
@@ -78,19 +65,20 @@ void DecodeHitStream(const HitStreamFormat& format, std::uint64_t initialTicks,
           rate, false, initialTicks, stream, decodedHits);
       break;
     }
-    case HitEncoding::kEightByte:
+    case MemoryEncoding::kEightByte:
       DecodeRecords([](const std::uint8_t* s, std::size_t size, std::size_t offset,
                        std::uint64_t) { return ReadEightByteRecord(s, size, offset); },
                     rate, true, initialTicks, stream, decodedHits);
       break;
-    case HitEncoding::kFourByteCarry:
+    case MemoryEncoding::kFourByteCarry:
       DecodeRecords(
           [](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t count) {
             return ReadFourByteCarryRecord(s, size, offset, count);
           },
           rate, false, initialTicks, stream, decodedHits);
       break;
-    case HitEncoding::kNone:
+    case MemoryEncoding::kNone:
+    case MemoryEncoding::kTurningMovements:
       break;
   }
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "processing/hit_stream_format.h"
 #include "processing/run_layout.h"
 #include "processing/working_scheme.h"
 
@@ -20,37 +22,9 @@ constexpr std::string_view kSupportAdvice =
     "data can be checked, then clear the unit before its next study.";
 
 void SetProcessingFlags(DeviceData& study) {
-  switch (study.identity.deviceKind) {
-    case 1:
-      study.removeDwells = 0;
-      study.highResolution = 0;
-      break;
-    case 2:
-    case 4:
-      study.removeDwells = 1;
-      study.highResolution = 0;
-      break;
-    default:
-      study.removeDwells = 1;
-      study.highResolution = 1;
-      break;
-  }
-}
-
-// -1: the storage kind has no decoder.
-int ChooseFormat(const DeviceData& study, ScanFormat& format) {
-  const std::int32_t storage = study.identity.storageKind;
-  const std::int32_t device = study.identity.deviceKind;
-  format = ScanFormat::kNone;
-  if (storage == 3) {
-    format = ScanFormat::kFourByteCarry;
-  } else if (storage == 4 || storage == 5) {
-    if (device >= 2 && device <= 5) format = ScanFormat::kNibble;
-    if (device == 8) format = ScanFormat::kEightByte;
-  } else {
-    return -1;
-  }
-  return 0;
+  const ModelInfo& model = ModelOfKind(study.identity.deviceKind);
+  study.removeDwells = model.removeDwells ? 1 : 0;
+  study.highResolution = model.highResolution ? 1 : 0;
 }
 
 void WarnAboutDamage(const DecodeCounts& counts, UserPrompt& prompt) {
@@ -75,8 +49,9 @@ char ChannelLetter(int channel) {
   return channel >= 1 && channel <= 4 ? static_cast<char>('A' + channel - 1) : '?';
 }
 
-std::int32_t KeptHits(const COUNTER_DATA& totals, int channel) {
-  return channel >= 1 && channel <= 4 ? totals[channel - 1] : 0;
+std::int32_t KeptHitsOfChannel(const COUNTER_DATA& totals, int channel) {
+  if (channel < 1 || channel > 4) return 0;
+  return totals[totals_slot::HitsKept(channel - 1)];
 }
 
 void CheckShortLong(const DeviceData& study, const RunLayout& layout, UserPrompt& prompt) {
@@ -84,7 +59,10 @@ void CheckShortLong(const DeviceData& study, const RunLayout& layout, UserPrompt
   for (int n = 1; n <= layout.laneCount; ++n) {
     const RunLane& lane = layout.lane(n);
     if (data.lanes[n - 1].enabled == 0 || !lane.hasA || !lane.hasC) continue;
-    if (KeptHits(study.totals, lane.channelA) >= KeptHits(study.totals, lane.channelC)) continue;
+    if (KeptHitsOfChannel(study.totals, lane.channelA) >=
+        KeptHitsOfChannel(study.totals, lane.channelC)) {
+      continue;
+    }
     const std::string text = fmt::format(
         "The hose on channel {} has more hits than the hose on channel {}.\r\n\r\nPlease check "
         "your hose setup to make sure it is correct.",
@@ -94,13 +72,14 @@ void CheckShortLong(const DeviceData& study, const RunLayout& layout, UserPrompt
   }
 }
 
-std::int32_t BinHits(const BINNED_DATA& bin, int channel) {
+std::int32_t ChannelHitsOfBin(const BINNED_DATA& bin, int channel) {
   return channel >= 1 && channel <= 4 ? bin[bin_slot::Hits(channel - 1)] : 0;
 }
 
 // Count-only lanes have no vehicles: their axle hits become vehicles with the axle factor of the
-// day, the fraction carried from interval to interval.
-void CountOnlyIntervals(DeviceData& study, const RunLayout& layout) {
+// day, the fraction carried from interval to interval. Every lane's interval vehicles then count
+// in the totals.
+void CountIntervalVehicles(DeviceData& study, const RunLayout& layout) {
   const LAYOUT_DATA& data = *study.activeLayout;
   const ProcessingSettings& processing = *study.activeProcessing;
   std::array<float, 4> carry{};
@@ -115,9 +94,11 @@ void CountOnlyIntervals(DeviceData& study, const RunLayout& layout) {
       if (processing.countHitPairs != 0) {
         axles = bin[bin_slot::LaneAxles(k)];
       } else {
-        axles = std::max(BinHits(bin, lane.channelA), lane.hasB ? BinHits(bin, lane.channelB) : 0);
+        axles = std::max(ChannelHitsOfBin(bin, lane.channelA),
+                         lane.hasB ? ChannelHitsOfBin(bin, lane.channelB) : 0);
         if (lane.hasC) {
-          axles -= std::max(BinHits(bin, lane.channelC), lane.hasD ? BinHits(bin, lane.channelD) : 0);
+          axles -= std::max(ChannelHitsOfBin(bin, lane.channelC),
+                            lane.hasD ? ChannelHitsOfBin(bin, lane.channelD) : 0);
         }
       }
       float& c = carry[static_cast<std::size_t>(k - 1)];
@@ -137,13 +118,13 @@ void CountOnlyIntervals(DeviceData& study, const RunLayout& layout) {
       bin[bin_slot::LaneVehicles(k)] = vehicles;
     }
     for (int k = 1; k <= layout.laneCount; ++k) {
-      totals[1006 + k - 1] += bin[bin_slot::LaneVehicles(k)];
-      totals[1005] += bin[bin_slot::LaneVehicles(k)];
+      totals[totals_slot::LaneVehicles(k)] += bin[bin_slot::LaneVehicles(k)];
+      totals[totals_slot::kVehicles] += bin[bin_slot::LaneVehicles(k)];
     }
   }
 }
 
-// Hits of the lanes' A and B hoses that no vehicle used (slot 987).
+// Hits of the lanes' A and B hoses that no vehicle used.
 void CountUnusedHits(DeviceData& study, const RunLayout& layout) {
   std::array<bool, 5> counted{};
   std::int32_t kept = 0;
@@ -153,10 +134,10 @@ void CountUnusedHits(DeviceData& study, const RunLayout& layout) {
     for (const int channel : {lane.channelA, lane.channelB}) {
       if (channel < 1 || channel > 4 || counted[static_cast<std::size_t>(channel)]) continue;
       counted[static_cast<std::size_t>(channel)] = true;
-      kept += study.totals[channel - 1];
+      kept += study.totals[totals_slot::HitsKept(channel - 1)];
     }
   }
-  study.totals[987] = kept - study.totals[988];
+  study.totals[totals_slot::kUnusedHits] = kept - study.totals[totals_slot::kUsedHits];
 }
 
 // Room for one bin per minute from the study's start to the moment the counter was read, so the
@@ -209,13 +190,15 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
   ReserveBins(study);
   const bool countOnly = study.activeLayout->IsCountOnly();
 
-  ScanFormat format = ScanFormat::kNone;
-  if (ChooseFormat(study, format) != 0) return -1;
+  const std::optional<MemoryEncoding> encoding =
+      MemoryEncodingOf(study.identity.storageKind, study.identity.deviceKind);
+  if (!encoding) return -1;
   DecodeCounts counts;
-  if (study.identity.storageKind != 3 && study.identity.deviceKind == 1) {
+  if (*encoding == MemoryEncoding::kTurningMovements) {
     counts.bytesScanned = -1;
   } else {
-    counts.bytesScanned = ScanDays(study, format, countOnly, counts, segmentDone);
+    counts.bytesScanned = ScanDays(study, HitStreamFormatOf(*encoding, study.highResolution != 0), countOnly,
+                                   counts, segmentDone);
   }
   if (countsOut != nullptr) *countsOut = counts;
   if (showWarnings) WarnAboutDamage(counts, prompt);
@@ -223,7 +206,7 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
   const RunLayout layout = ReadRunLayout(*study.activeLayout, *study.activeProcessing);
   if (countOnly) {
     if (showWarnings) CheckShortLong(study, layout, prompt);
-    CountOnlyIntervals(study, layout);
+    CountIntervalVehicles(study, layout);
     study.firstDataTime =
         FindFirstDataTime(study.derived.binnedData, study.activeLayout->hoseCount, study.startTime);
   } else {

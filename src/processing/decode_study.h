@@ -3,32 +3,11 @@
 // (corrupted bytes, time running backwards), processes every segment, warns about what it found,
 // turns count-only interval hits into vehicles, and finds where real traffic begins.
 
-#include <cstdint>
-#include <functional>
-#include <span>
-
 #include "platform/user_prompt.h"
+#include "processing/scan_days.h"
 #include "study/device_data.h"
 
 namespace owb {
-
-// Problems found while scanning the memory.
-struct DecodeCounts {
-  std::int32_t corruptedBytes = 0;
-  std::int32_t backwardSteps = 0;
-  std::int64_t bytesScanned = 0;  // -1 when the memory format has no hits to scan
-};
-
-// Called after each segment has been processed, with the study's lists of that segment.
-using SegmentDone = std::function<void(const DeviceData& study)>;
-
-// The memory format of a study's day scanner.
-enum class ScanFormat { kNone, kNibble, kEightByte, kFourByteCarry };
-
-// Walks the raw memory, cuts it at each midnight and processes each segment (appended to the
-// study's chunk list). Adds what it finds to counts and returns the bytes scanned.
-std::int64_t ScanDays(DeviceData& study, ScanFormat format, bool countOnly, DecodeCounts& counts,
-                      const SegmentDone& segmentDone);
 
 // showWarnings: tell the user, through prompt, about damage and a short/long layout whose short
 // hose saw more hits. Returns 0, or -1 when the study's storage kind has no decoder.

@@ -1,4 +1,4 @@
-#include "processing/processing_steps.h"
+#include "processing/hit_filters.h"
 
 namespace owb {
 
@@ -18,7 +18,8 @@ void SplitHitsByHose(const RunLayout& layout, const HitList& decodedHits,
     h.attribute3 = hit.attribute3;
   }
   for (unsigned c = 0; c < hoseCount; ++c) {
-    totals[4 + static_cast<int>(c)] += static_cast<std::int32_t>(hoseHits[c].size() - before[c]);
+    totals[totals_slot::HitsDecoded(static_cast<int>(c))] +=
+        static_cast<std::int32_t>(hoseHits[c].size() - before[c]);
   }
 }
 
@@ -42,7 +43,7 @@ void FilterDwell(const HoseHitList& hoseHits, double dwell, bool removeDwells,
       ++dropped;
     }
   }
-  totals[972] += dropped;
+  totals[totals_slot::kEchoesRemoved] += dropped;
 }
 
 void RemoveEchoes(HoseHitList& hits, double dwell, COUNTER_DATA& totals) {
@@ -56,7 +57,7 @@ void RemoveEchoes(HoseHitList& hits, double dwell, COUNTER_DATA& totals) {
     lastKept = hits[i].time.seconds;
     hits[kept++] = hits[i];
   }
-  totals[972] += static_cast<std::int32_t>(hits.size() - kept);
+  totals[totals_slot::kEchoesRemoved] += static_cast<std::int32_t>(hits.size() - kept);
   hits.resize(kept);
 }
 

@@ -7,24 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "study/model_table.h"
+
 namespace owb {
 
-enum class HitEncoding {
-  kNone,           // no hits (turning-movement counter, unknown kinds)
-  kNibble,         // paged memory of the hose counters: channel nibble and 1..6 count bytes
-  kEightByte,      // 8-byte hit records and status records
-  kFourByteCarry,  // interval-count memory: 2..5 byte records carrying the count's low bits
-};
-
 struct HitStreamFormat {
-  HitEncoding encoding = HitEncoding::kNone;
+  MemoryEncoding encoding = MemoryEncoding::kNone;
   double tickRate = 0.0;  // ticks per second; 0 when the format has no hits
   bool highResolution = false;
 };
 
-// The format of a study's memory, from its storage kind and device kind.
-HitStreamFormat ChooseHitStreamFormat(std::int32_t storageKind, std::int32_t deviceKind,
-                                      bool highResolution);
+inline HitStreamFormat HitStreamFormatOf(MemoryEncoding encoding, bool highResolution) {
+  return {encoding, TicksPerSecond(encoding, highResolution), highResolution};
+}
 
 // No counter runs for 4380 days; a later time is a damaged record.
 inline constexpr double kMaxHitSeconds = 378432000.0;

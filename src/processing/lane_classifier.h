@@ -1,14 +1,15 @@
 #pragma once
-// The working state of classifying one lane: the walk over its clusters, the re-clustering of a
-// cluster that no rule classifies, and the other unclassified handlings. Lives for one lane of
-// one segment; only the percentage table's counts on the study outlast it.
+// The working state of classifying one lane: the walk over its clusters (lane_classifier.cpp),
+// the re-clustering of a cluster that no rule classifies (recluster.cpp), and the other
+// unclassified handlings (unclassified_handling.cpp). Lives for one lane of one segment; only the
+// percentage table's counts on the study outlast it.
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "processing/classification.h"
+#include "processing/classify_lane.h"
 #include "schemes/classification_scheme.h"
 #include "study/hit_data.h"
 
@@ -27,8 +28,10 @@ class LaneClassifier {
  private:
   // One examination of cluster c; returns the cluster to examine next.
   Link Examine(Link c);
-  Link Classified(Link c, int vehicleClass);
-  Link Unclassified(Link c);
+  // A classified cluster becomes a vehicle (held back while its re-cluster is not committed).
+  Link AcceptClass(Link c, int vehicleClass);
+  // A cluster no rule classifies gets the scheme's unclassified handling.
+  Link HandleUnclassified(Link c);
 
   // Re-clustering.
   Link StartRecluster(Link c);
@@ -36,8 +39,10 @@ class LaneClassifier {
   bool GapSplit(Link part, Link remainder);
   void AxleSplit(Link part, Link remainder);
   Link Backtrack(Link c);
-  Link Fail();
-  void Commit();
+  // Ends a re-cluster: dropped (the source gets the further handling or counts as
+  // unclassified), or committed (its parts replace the source in the lane's list).
+  Link FailRecluster();
+  void CommitRecluster();
   void RecomputeAfterMove(Link part);
   void RecomputePart(Link part);
   void Regroup(Link c);

@@ -1,6 +1,6 @@
-#include <limits>
+#include "processing/merge_hits.h"
 
-#include "processing/processing_steps.h"
+#include <limits>
 
 namespace owb {
 

@@ -1,6 +1,6 @@
-#include <array>
+#include "processing/merge_lane_vehicles.h"
 
-#include "processing/classification.h"
+#include <array>
 
 namespace owb {
 

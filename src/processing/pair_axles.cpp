@@ -1,10 +1,11 @@
+#include "processing/pair_axles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "processing/lane_walk.h"
-#include "processing/processing_steps.h"
-#include "processing/shared_computations.h"
+#include "processing/speed_distance.h"
 
 namespace owb {
 namespace {

@@ -3,9 +3,16 @@
 #include <new>
 #include <utility>
 
+#include "processing/axle_groups.h"
 #include "processing/bin_study.h"
-#include "processing/classification.h"
-#include "processing/processing_steps.h"
+#include "processing/classify_lane.h"
+#include "processing/decode_hit_stream.h"
+#include "processing/hit_filters.h"
+#include "processing/merge_hits.h"
+#include "processing/merge_lane_vehicles.h"
+#include "processing/pair_axles.h"
+#include "processing/subtract_covered_hits.h"
+#include "processing/vehicle_totals.h"
 
 namespace owb {
 namespace {
@@ -21,19 +28,23 @@ RuleIndexMaxima MaximaOf(const DeviceData& study) {
           study.maxSpacingFromFirstIndex};
 }
 
-void FilterHitsOnly(const RunLayout& layout, bool removeDwells, DerivedData& d,
-                    COUNTER_DATA& totals) {
+// Hits-only mode: echoes are removed in place and each hose's hits become its filtered hits
+// (its split list is left empty); every hit left counts as kept.
+void KeepHitsWithoutEchoes(const RunLayout& layout, bool removeDwells, DerivedData& d,
+                           COUNTER_DATA& totals) {
   for (std::size_t h = 0; h < DerivedData::kHoses; ++h) {
     if (removeDwells) RemoveEchoes(d.hoseHits[h], layout.dwellOfHose[h], totals);
-    // The hose's hits become its filtered hits; its split list is left empty.
     d.filteredHits[h].clear();
     std::swap(d.filteredHits[h], d.hoseHits[h]);
-    totals[static_cast<int>(h)] += static_cast<std::int32_t>(d.filteredHits[h].size());
+    totals[totals_slot::HitsKept(static_cast<int>(h))] +=
+        static_cast<std::int32_t>(d.filteredHits[h].size());
   }
 }
 
-void FindAxles(const RunLayout& layout, const DeviceData& study, DerivedData& d,
-               COUNTER_DATA& totals) {
+// The dwell filter on every hose, then the hits the covering pairs explain off the lanes of
+// short/long layouts.
+void FilterHits(const RunLayout& layout, const DeviceData& study, DerivedData& d,
+                COUNTER_DATA& totals) {
   for (std::size_t h = 0; h < DerivedData::kHoses; ++h) {
     FilterDwell(d.hoseHits[h], layout.dwellOfHose[h], study.removeDwells != 0, d.filteredHits[h],
                 totals);
@@ -44,18 +55,31 @@ void FindAxles(const RunLayout& layout, const DeviceData& study, DerivedData& d,
       SubtractCoveredHits(layout, n, study.maxAxleSpacing, d.filteredHits);
     }
   }
+}
+
+void PairLaneAxles(const RunLayout& layout, const DeviceData& study, DerivedData& d,
+                   COUNTER_DATA& totals) {
   for (int n = 1; n <= layout.laneCount; ++n) {
     const RunLane& lane = layout.lane(n);
     if (lane.hasA && lane.hasB) {
-      totals[989 + n - 1] += PairAxles(layout, n, study.maxAxleSpacing, d.filteredHits,
-                                       d.laneClusters[static_cast<std::size_t>(n - 1)]);
+      totals[totals_slot::LaneClusters(n)] +=
+          PairAxles(layout, n, study.maxAxleSpacing, d.filteredHits,
+                    d.laneClusters[static_cast<std::size_t>(n - 1)]);
     }
   }
+}
+
+// Hits left on each hose that some lane uses.
+void CountKeptHits(const DerivedData& d, COUNTER_DATA& totals) {
   for (std::size_t h = 0; h < DerivedData::kHoses; ++h) {
     std::int32_t kept = 0;
     for (const TIMESTAMP_HOSE_DATA2& hit : d.filteredHits[h]) kept += hit.laneMask != 0;
-    totals[static_cast<int>(h)] += kept;
+    totals[totals_slot::HitsKept(static_cast<int>(h))] += kept;
   }
+}
+
+// The axle groups and measurements of every cluster, lane by lane.
+void GroupAndMeasureClusters(const RunLayout& layout, const DeviceData& study, DerivedData& d) {
   for (int n = 1; n <= layout.laneCount; ++n) {
     ClusterList& clusters = d.laneClusters[static_cast<std::size_t>(n - 1)];
     for (Link c = clusters.First(); c != kNoLink; c = clusters.Next(c)) {
@@ -70,16 +94,18 @@ void FindAxles(const RunLayout& layout, const DeviceData& study, DerivedData& d,
 void ClassifyLanes(const RunLayout& layout, DeviceData& study, COUNTER_DATA& totals) {
   DerivedData& d = study.derived;
   for (int n = 1; n <= layout.laneCount; ++n) {
-    const LaneCounterSlots slots{totals[997 + n - 1], totals[993 + n - 1], totals[979 + n - 1],
-                                 totals[1001 + n - 1]};
+    const LaneCounterSlots slots{totals[totals_slot::LaneClustersAdded(n)],
+                                 totals[totals_slot::LaneReclusterings(n)],
+                                 totals[totals_slot::LaneUnusedAxles(n)],
+                                 totals[totals_slot::LaneUnclassified(n)]};
     const auto i = static_cast<std::size_t>(n - 1);
     ClassifyLane(study, layout, n, d.laneClusters[i], d.laneVehicles[i], slots);
   }
 }
 
-void Run(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly,
-         const std::array<std::uint8_t, 6>& initialTicks, std::int32_t streamLength,
-         const std::uint8_t* stream) {
+void ProcessSegment(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly,
+                    const std::array<std::uint8_t, 6>& initialTicks, std::int32_t streamLength,
+                    const std::uint8_t* stream) {
   COUNTER_DATA scratch;
   COUNTER_DATA& t = totals != nullptr ? *totals : scratch;
   const LAYOUT_DATA& layoutData = study.activeLayout != nullptr ? *study.activeLayout : study.layout;
@@ -92,7 +118,7 @@ void Run(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly,
 
   const HitStreamFormat format = ChooseHitStreamFormat(
       study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
-  if (format.encoding != HitEncoding::kNone) d.tickRate = format.tickRate;
+  if (format.tickRate > 0.0) d.tickRate = format.tickRate;  // formats without hits keep the rate
   const std::span<const std::uint8_t> bytes =
       stream != nullptr && streamLength > 0
           ? std::span<const std::uint8_t>(stream, static_cast<std::size_t>(streamLength))
@@ -101,9 +127,12 @@ void Run(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly,
   SplitHitsByHose(layout, d.decodedHits, d.hoseHits, t);
 
   if (hitsOnly) {
-    FilterHitsOnly(layout, study.removeDwells != 0, d, t);
+    KeepHitsWithoutEchoes(layout, study.removeDwells != 0, d, t);
   } else {
-    FindAxles(layout, study, d, t);
+    FilterHits(layout, study, d, t);
+    PairLaneAxles(layout, study, d, t);
+    CountKeptHits(d, t);
+    GroupAndMeasureClusters(layout, study, d);
     ClassifyLanes(layout, study, t);
     MergeLaneVehicles(d.laneVehicles, layout.laneCount, d.vehicles);
     CountVehicleTotals(layout, d.laneVehicles, d.vehicles, t);
@@ -120,7 +149,7 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
                  QVDateTime /*segmentStart*/, const std::array<std::uint8_t, 6>& initialTicks,
                  std::int32_t streamLength, const std::uint8_t* stream) {
   try {
-    Run(study, totals, hitsOnly, initialTicks, streamLength, stream);
+    ProcessSegment(study, totals, hitsOnly, initialTicks, streamLength, stream);
   } catch (const std::bad_alloc&) {
     // Out of memory: the run ends with the lists as far as they were built. Every list keeps
     // what it held before the failed addition.

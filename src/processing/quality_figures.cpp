@@ -5,9 +5,6 @@
 namespace owb {
 namespace {
 
-// Decoded hits of channel 1 (A) .. 4 (D) are kept in slots 4..7.
-constexpr int kDecodedHitsSlot = 3;
-
 double SmallerOverLarger(double a, double b) {
   const double larger = std::max(a, b);
   if (larger < 1) return 0.0;
@@ -24,28 +21,36 @@ int ChannelOfHose(const LAYOUT_DATA& layout, std::int32_t hose) {
 }  // namespace
 
 double DataQuality(const COUNTER_DATA& totals) {
-  const double unused = totals[987];
-  const double used = totals[988];
+  const double unused = totals[totals_slot::kUnusedHits];
+  const double used = totals[totals_slot::kUsedHits];
   if (unused + used == 0) return 0.0;
   return 100.0 - unused / (unused + used) * 100.0;
 }
 
 double ClassificationQuality(const COUNTER_DATA& totals, const LAYOUT_DATA& layout) {
+  using totals_slot::LaneClusters;
+  using totals_slot::LaneClustersAdded;
+  using totals_slot::LaneUnclassified;
   if (layout.laneCount <= 1) {
-    if (totals[989] < 1) return 0.0;
-    return 100.0 - static_cast<double>(totals[1001]) /
-                       (static_cast<double>(totals[989]) + totals[997]) * 100.0;
+    if (totals[LaneClusters(1)] < 1) return 0.0;
+    return 100.0 - static_cast<double>(totals[LaneUnclassified(1)]) /
+                       (static_cast<double>(totals[LaneClusters(1)]) +
+                        totals[LaneClustersAdded(1)]) *
+                       100.0;
   }
-  if (static_cast<double>(totals[989]) + totals[990] < 1) return 0.0;
-  const double unclassified = static_cast<double>(totals[1001]) + totals[1002];
-  const double clusters =
-      static_cast<double>(totals[989]) + totals[997] + totals[990] + totals[998];
+  if (static_cast<double>(totals[LaneClusters(1)]) + totals[LaneClusters(2)] < 1) return 0.0;
+  const double unclassified =
+      static_cast<double>(totals[LaneUnclassified(1)]) + totals[LaneUnclassified(2)];
+  const double clusters = static_cast<double>(totals[LaneClusters(1)]) +
+                          totals[LaneClustersAdded(1)] + totals[LaneClusters(2)] +
+                          totals[LaneClustersAdded(2)];
   return 100.0 - unclassified / clusters * 100.0;
 }
 
 double ChannelQuality(const COUNTER_DATA& totals, const LAYOUT_DATA& layout) {
   if (layout.hoseCount < 3) {
-    return SmallerOverLarger(totals[kDecodedHitsSlot + 1], totals[kDecodedHitsSlot + 2]);
+    return SmallerOverLarger(totals[totals_slot::HitsDecoded(0)],
+                             totals[totals_slot::HitsDecoded(1)]);
   }
   double worst = 100.0;
   const int lanes = std::clamp(layout.laneCount, 0, static_cast<int>(layout.lanes.size()));
@@ -55,7 +60,8 @@ double ChannelQuality(const COUNTER_DATA& totals, const LAYOUT_DATA& layout) {
     const int b = ChannelOfHose(layout, lane.hoseB);
     if (a == 0 || b == 0) continue;
     const double figure = static_cast<int>(
-        SmallerOverLarger(totals[kDecodedHitsSlot + a], totals[kDecodedHitsSlot + b]));
+        SmallerOverLarger(totals[totals_slot::HitsDecoded(a - 1)],
+                          totals[totals_slot::HitsDecoded(b - 1)]));
     worst = std::min(worst, figure);
   }
   return worst;

@@ -6,11 +6,11 @@
 
 namespace owb {
 
-// Share of the lane hoses' hits that vehicles used (slots 987 unused, 988 used); 0 without hits.
+// Share of the lane hoses' hits that vehicles used; 0 without hits.
 double DataQuality(const COUNTER_DATA& totals);
 
-// Share of clusters that were classified (slots 989/990 clusters, 997/998 added by
-// re-clustering, 1001/1002 unclassified); lanes 1 and 2 together when there are several lanes.
+// Share of clusters that were classified (the clusters paired and those added by re-clustering,
+// less those left unclassified); lanes 1 and 2 together when there are several lanes.
 double ClassificationQuality(const COUNTER_DATA& totals, const LAYOUT_DATA& layout);
 
 // How evenly the hoses of a lane were struck: the smaller of its two hoses' decoded hit counts

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "processing/axle_groups.h"
 #include "processing/lane_classifier.h"
-#include "processing/processing_steps.h"
 #include "processing/recluster_moves.h"
-#include "processing/shared_computations.h"
+#include "processing/speed_distance.h"
 
 namespace owb {
 namespace {
@@ -63,7 +63,7 @@ Link LaneClassifier::SplitFurther(Link c) {
     }
   }
   if (!tentative_.empty() && parts_.size() >= 2) return Backtrack(c);
-  return Fail();
+  return FailRecluster();
 }
 
 bool LaneClassifier::GapSplit(Link part, Link remainder) {
@@ -115,7 +115,7 @@ Link LaneClassifier::Backtrack(Link c) {
   return parts_.back();
 }
 
-Link LaneClassifier::Fail() {
+Link LaneClassifier::FailRecluster() {
   skipRules_ = false;
   tentative_.Clear();
   parts_.clear();
@@ -133,7 +133,7 @@ Link LaneClassifier::Fail() {
   return clusters_.Next(c);
 }
 
-void LaneClassifier::Commit() {
+void LaneClassifier::CommitRecluster() {
   slots_.reclusterings += 1;
   // The parts take the source's place in the lane's list.
   Link anchor = source_;

@@ -1,6 +1,7 @@
+#include "processing/scan_days.h"
+
 #include <cmath>
 
-#include "processing/decode_study.h"
 #include "processing/hit_stream_format.h"
 #include "processing/process_study.h"
 
@@ -100,28 +101,29 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool chec
 
 }  // namespace
 
-std::int64_t ScanDays(DeviceData& study, ScanFormat format, bool countOnly, DecodeCounts& counts,
+std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly, DecodeCounts& counts,
                       const SegmentDone& segmentDone) {
-  switch (format) {
-    case ScanFormat::kNibble: {
-      const bool high = study.highResolution != 0;
+  switch (format.encoding) {
+    case MemoryEncoding::kNibble: {
+      const bool high = format.highResolution;
       return Scan(
           study,
           [high](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t count) {
             return ReadNibbleRecord(s, size, offset, count, high);
           },
-          high ? 32768.0 : 4096.0, false, countOnly, counts, segmentDone);
+          format.tickRate, false, countOnly, counts, segmentDone);
     }
-    case ScanFormat::kEightByte:
+    case MemoryEncoding::kEightByte:
       return Scan(
           study,
           [](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t) {
             return ReadEightByteRecord(s, size, offset);
           },
-          32768.0, true, countOnly, counts, segmentDone);
-    case ScanFormat::kFourByteCarry:
-      return Scan(study, ReadFourByteCarryRecord, 1200.0, false, countOnly, counts, segmentDone);
-    case ScanFormat::kNone:
+          format.tickRate, true, countOnly, counts, segmentDone);
+    case MemoryEncoding::kFourByteCarry:
+      return Scan(study, ReadFourByteCarryRecord, format.tickRate, false, countOnly, counts, segmentDone);
+    case MemoryEncoding::kNone:
+    case MemoryEncoding::kTurningMovements:
       break;
   }
   return 0;

@@ -1,8 +1,9 @@
+#include "processing/subtract_covered_hits.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "processing/processing_steps.h"
-#include "processing/shared_computations.h"
+#include "processing/speed_distance.h"
 
 namespace owb {
 namespace {

@@ -26,10 +26,7 @@ int ReadKnownSchemesData(ClassificationSchemeFileList& list, ByteReader& in) {
   list.records.reserve(in.remaining() / kKnownSchemeRecordSize);
   while (in.has(kKnownSchemeRecordSize)) {
     ClassificationSchemeFileRecord r;
-    r.fileName.Read(in);
-    r.schemeId = in.I32();
-    r.checksum = in.U32();
-    in.Bytes(r.reserved.data(), r.reserved.size());
+    ReadRecord(in, r);
     list.records.push_back(r);
   }
   return 0;
@@ -49,12 +46,7 @@ int ReadKnownSchemes(ClassificationSchemeFileList& list, const std::string& path
 void WriteKnownSchemesData(const ClassificationSchemeFileList& list, ByteWriter& out) {
   out.Bytes(kKnownSchemesMarker, kKnownSchemesMarkerSize);
   out.U32(1);
-  for (const ClassificationSchemeFileRecord& r : list.records) {
-    r.fileName.Write(out);
-    out.I32(r.schemeId);
-    out.U32(r.checksum);
-    out.Bytes(r.reserved.data(), r.reserved.size());
-  }
+  for (const ClassificationSchemeFileRecord& r : list.records) WriteRecord(out, r);
 }
 
 int WriteKnownSchemes(const ClassificationSchemeFileList& list, const std::string& path) {

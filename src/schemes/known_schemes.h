@@ -12,6 +12,7 @@
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
 #include "core/fixed_text.h"
+#include "core/record_transfer.h"
 
 namespace owb {
 
@@ -28,6 +29,11 @@ struct ClassificationSchemeFileRecord {
 
   bool operator==(const ClassificationSchemeFileRecord&) const = default;
 };
+
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, ClassificationSchemeFileRecord> r) {
+  io(r.fileName, r.schemeId, r.checksum, r.reserved);
+}
 
 struct ClassificationSchemeFileList {
   std::vector<ClassificationSchemeFileRecord> records;

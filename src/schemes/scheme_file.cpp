@@ -7,6 +7,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/record_transfer.h"
+
 namespace owb {
 namespace {
 
@@ -16,141 +18,35 @@ constexpr std::size_t kOffChecksum = 88;
 constexpr std::size_t kOffHandling = 92;
 constexpr std::size_t kOffChangeTimes = 1096;
 
-template <std::size_t N>
-void ReadArray(ByteReader& in, std::array<std::uint8_t, N>& out) {
-  in.Bytes(out.data(), N);
+// The 1136-byte header. Whether rule records follow is kept on file only, not in the scheme.
+template <class Io>
+void TransferHeader(Io& io, RecordRef<Io, ClassificationScheme> s,
+                    RecordRef<Io, std::uint32_t> rulesPresent) {
+  io(s.reserved0, s.maxAxleSpacing, s.groupAxleSpacing, s.classCount, s.reserved1);
+  io(s.protectedId, s.reserved2, s.generalValue, s.checksum);
+  io(s.unclassifiedHandling, s.reserved3, s.reclusterTests, s.reclusterMinAxles,
+     s.reclusterMinGroups, s.reserved4, s.reclusterMinLength, s.reclusterOtherwise, s.reserved5,
+     s.reclusterAllAxles, s.reserved6, s.reclusterFailed, s.reserved7);
+  io(s.alwaysClass, s.alwaysCount, s.reserved8, s.divideBy, s.divideClass, s.carryRemainder,
+     s.reserved9, s.tableTestAxles, s.tableTestLength, s.reserved10);
+  io.Ignored(std::uint32_t{0});  // where the writing program kept the class table in memory
+  io(s.reserved11, s.schemeId, s.copiedFromId, s.originalId, s.reserved12);
+  io(s.generalChanged, s.unclassifiedChanged, s.rulesChanged, s.classesChanged);
+  io.Ignored(std::uint32_t{0});  // nothing on file
+  io(rulesPresent);
 }
 
-template <std::size_t N>
-void WriteArray(ByteWriter& out, const std::array<std::uint8_t, N>& bytes) {
-  out.Bytes(bytes.data(), N);
+template <class Io>
+void TransferClass(Io& io, RecordRef<Io, CLASS_DATA> c) {
+  io(c.description, c.truckClass, c.reserved);
 }
 
-void ReadHeader(ClassificationScheme& s, ByteReader& in, std::uint32_t* rulesPresent) {
-  ReadArray(in, s.reserved0);
-  s.maxAxleSpacing = in.U32();
-  s.groupAxleSpacing = in.U32();
-  s.classCount = in.U8();
-  ReadArray(in, s.reserved1);
-  s.protectedId = in.U8();
-  ReadArray(in, s.reserved2);
-  s.generalValue = in.U32();
-  s.checksum = in.U32();
-  s.unclassifiedHandling = in.U8();
-  ReadArray(in, s.reserved3);
-  s.reclusterTests = in.U8();
-  s.reclusterMinAxles = in.U8();
-  s.reclusterMinGroups = in.U8();
-  s.reserved4 = in.U8();
-  s.reclusterMinLength = in.U32();
-  s.reclusterOtherwise = in.U8();
-  ReadArray(in, s.reserved5);
-  s.reclusterAllAxles = in.U8();
-  s.reserved6 = in.U8();
-  s.reclusterFailed = in.U8();
-  ReadArray(in, s.reserved7);
-  s.alwaysClass = in.U8();
-  s.alwaysCount = in.U8();
-  ReadArray(in, s.reserved8);
-  s.divideBy = in.F32();
-  s.divideClass = in.U8();
-  s.carryRemainder = in.U8();
-  ReadArray(in, s.reserved9);
-  s.tableTestAxles = in.U8();
-  s.tableTestLength = in.U8();
-  ReadArray(in, s.reserved10);
-  in.Skip(4);  // where the class table lives in memory; nothing on file
-  ReadArray(in, s.reserved11);
-  s.schemeId = in.I32();
-  s.copiedFromId = in.I32();
-  s.originalId = in.I32();
-  ReadArray(in, s.reserved12);
-  s.generalChanged = in.F64();
-  s.unclassifiedChanged = in.F64();
-  s.rulesChanged = in.F64();
-  s.classesChanged = in.F64();
-  in.Skip(4);  // nothing on file
-  *rulesPresent = in.U32();
+template <class Io>
+void TransferTableEntry(Io& io, RecordRef<Io, CLASS_TABLE_DATA> t) {
+  io(t.percent, t.minAxles, t.maxAxles, t.reserved, t.minLength, t.maxLength);
 }
 
-void WriteHeader(const ClassificationScheme& s, ByteWriter& out, std::uint32_t rulesPresent) {
-  WriteArray(out, s.reserved0);
-  out.U32(s.maxAxleSpacing);
-  out.U32(s.groupAxleSpacing);
-  out.U8(s.classCount);
-  WriteArray(out, s.reserved1);
-  out.U8(s.protectedId);
-  WriteArray(out, s.reserved2);
-  out.U32(s.generalValue);
-  out.U32(s.checksum);
-  out.U8(s.unclassifiedHandling);
-  WriteArray(out, s.reserved3);
-  out.U8(s.reclusterTests);
-  out.U8(s.reclusterMinAxles);
-  out.U8(s.reclusterMinGroups);
-  out.U8(s.reserved4);
-  out.U32(s.reclusterMinLength);
-  out.U8(s.reclusterOtherwise);
-  WriteArray(out, s.reserved5);
-  out.U8(s.reclusterAllAxles);
-  out.U8(s.reserved6);
-  out.U8(s.reclusterFailed);
-  WriteArray(out, s.reserved7);
-  out.U8(s.alwaysClass);
-  out.U8(s.alwaysCount);
-  WriteArray(out, s.reserved8);
-  out.F32(s.divideBy);
-  out.U8(s.divideClass);
-  out.U8(s.carryRemainder);
-  WriteArray(out, s.reserved9);
-  out.U8(s.tableTestAxles);
-  out.U8(s.tableTestLength);
-  WriteArray(out, s.reserved10);
-  out.U32(0);
-  WriteArray(out, s.reserved11);
-  out.I32(s.schemeId);
-  out.I32(s.copiedFromId);
-  out.I32(s.originalId);
-  WriteArray(out, s.reserved12);
-  out.F64(s.generalChanged);
-  out.F64(s.unclassifiedChanged);
-  out.F64(s.rulesChanged);
-  out.F64(s.classesChanged);
-  out.U32(0);
-  out.U32(rulesPresent);
-}
-
-void ReadClass(CLASS_DATA& c, ByteReader& in) {
-  c.description.Read(in);
-  c.truckClass = in.U8();
-  ReadArray(in, c.reserved);
-}
-
-void WriteClass(const CLASS_DATA& c, ByteWriter& out) {
-  c.description.Write(out);
-  out.U8(c.truckClass);
-  WriteArray(out, c.reserved);
-}
-
-void ReadTableEntry(CLASS_TABLE_DATA& t, ByteReader& in) {
-  t.percent = in.I8();
-  t.minAxles = in.U8();
-  t.maxAxles = in.U8();
-  t.reserved = in.U8();
-  t.minLength = in.U32();
-  t.maxLength = in.U32();
-}
-
-void WriteTableEntry(const CLASS_TABLE_DATA& t, ByteWriter& out) {
-  out.I8(t.percent);
-  out.U8(t.minAxles);
-  out.U8(t.maxAxles);
-  out.U8(t.reserved);
-  out.U32(t.minLength);
-  out.U32(t.maxLength);
-}
-
-// The four link markers of a rule record.
+// The four link markers of a rule record: not 0 where the rule has that link.
 struct RuleMarkers {
   std::uint32_t parent = 0;
   std::uint32_t subRules = 0;
@@ -159,48 +55,50 @@ struct RuleMarkers {
   bool any() const { return (parent | subRules | previous | next) != 0; }
 };
 
-RuleMarkers ReadRule(RULE_DATA& r, ByteReader& in) {
-  r.reserved0 = in.I32();
-  r.reserved1 = in.U32();
-  r.invert = in.U8();
-  r.isElse = in.U8();
-  ReadArray(in, r.reserved2);
-  r.testType = in.U32();
-  r.testIndex = in.U32();
-  r.minValue = in.U32();
-  r.maxValue = in.U32();
-  r.resultType = in.U32();
-  r.resultValue = in.U32();
-  in.Skip(4);  // the editor handle of the writing program
-  r.editorHandle = 0;
-  ReadArray(in, r.reserved3);
+RuleMarkers MarkersOf(const RULE_DATA& r) {
   RuleMarkers m;
-  m.parent = in.U32();
-  m.subRules = in.U32();
-  m.previous = in.U32();
-  m.next = in.U32();
+  m.parent = r.parent != kNoRule ? 1 : 0;
+  m.subRules = r.firstSubRule != kNoRule ? 1 : 0;
+  m.previous = r.prevSibling != kNoRule ? 1 : 0;
+  m.next = r.nextSibling != kNoRule ? 1 : 0;
   return m;
 }
 
-// With withLinks false the bytes the checksum ignores (handle and markers) are written as zero.
+// The 88-byte rule record; its links are the markers, since a file holds no indexes.
+template <class Io>
+void TransferRule(Io& io, RecordRef<Io, RULE_DATA> r, RecordRef<Io, RuleMarkers> m) {
+  io(r.reserved0, r.reserved1, r.invert, r.isElse, r.reserved2);
+  io(r.testType, r.testIndex, r.minValue, r.maxValue, r.resultType, r.resultValue);
+  io.Ignored(std::uint32_t{0});  // the editor handle of the writing program
+  io(r.reserved3, m.parent, m.subRules, m.previous, m.next);
+}
+
+void WriteHeader(const ClassificationScheme& s, ByteWriter& out, std::uint32_t rulesPresent) {
+  FieldWriter io(out);
+  TransferHeader(io, s, rulesPresent);
+}
+
+void WriteClass(const CLASS_DATA& c, ByteWriter& out) {
+  FieldWriter io(out);
+  TransferClass(io, c);
+}
+
+void WriteTableEntry(const CLASS_TABLE_DATA& t, ByteWriter& out) {
+  FieldWriter io(out);
+  TransferTableEntry(io, t);
+}
+
+// With withLinks false the markers are written as zero, as the checksum takes them.
 void WriteRule(const RULE_DATA& r, ByteWriter& out, bool withLinks) {
-  out.I32(r.reserved0);
-  out.U32(r.reserved1);
-  out.U8(r.invert);
-  out.U8(r.isElse);
-  WriteArray(out, r.reserved2);
-  out.U32(r.testType);
-  out.U32(r.testIndex);
-  out.U32(r.minValue);
-  out.U32(r.maxValue);
-  out.U32(r.resultType);
-  out.U32(r.resultValue);
-  out.U32(0);
-  WriteArray(out, r.reserved3);
-  out.U32(withLinks && r.parent != kNoRule ? 1 : 0);
-  out.U32(withLinks && r.firstSubRule != kNoRule ? 1 : 0);
-  out.U32(withLinks && r.prevSibling != kNoRule ? 1 : 0);
-  out.U32(withLinks && r.nextSibling != kNoRule ? 1 : 0);
+  FieldWriter io(out);
+  TransferRule(io, r, withLinks ? MarkersOf(r) : RuleMarkers{});
+}
+
+RuleMarkers ReadRule(RULE_DATA& r, ByteReader& in) {
+  FieldReader io(in);
+  RuleMarkers m;
+  TransferRule(io, r, m);
+  return m;
 }
 
 // Rebuilds the rule tree from records in pre-order. A record's sub-rule and next-sibling
@@ -326,8 +224,9 @@ int ReadSchemeData(ClassificationScheme& scheme, ByteReader& in) {
     throw SchemeVersionError();
   }
   if (!in.has(kSchemeHeaderSize)) return kSchemeHeaderShort;
+  FieldReader io(in);
   std::uint32_t rulesPresent = 0;
-  ReadHeader(scheme, in, &rulesPresent);
+  TransferHeader(io, scheme, rulesPresent);
   scheme.protectedId = 0;
   const std::size_t count = scheme.classCount;
   if (!in.has(count * kClassRecordSize)) {
@@ -335,17 +234,38 @@ int ReadSchemeData(ClassificationScheme& scheme, ByteReader& in) {
     return kSchemeClassesShort;
   }
   scheme.SetClassCount(scheme.classCount);
-  for (CLASS_DATA& c : scheme.classes) ReadClass(c, in);
+  for (CLASS_DATA& c : scheme.classes) TransferClass(io, c);
   if (version == 1) {
     if (!in.has(count * kTableEntrySize)) {
       scheme.Clear();
       return kSchemeTableShort;
     }
-    for (CLASS_TABLE_DATA& t : scheme.classTable) ReadTableEntry(t, in);
+    for (CLASS_TABLE_DATA& t : scheme.classTable) TransferTableEntry(io, t);
   }
   // Version 0 files have no table: every class keeps the default entry (percent not given).
   if (rulesPresent == 0) return kSchemeOk;
   return ReadRules(scheme, in);
+}
+
+std::size_t SchemeStreamLength(std::span<const std::uint8_t> bytes) {
+  ByteReader in(bytes);
+  FieldReader io(in);
+  std::uint32_t version = 0;
+  ClassificationScheme header;
+  std::uint32_t rulesPresent = 0;
+  io(version);
+  TransferHeader(io, header, rulesPresent);
+  if (!io.ok()) return 0;
+  const std::size_t perClass = kClassRecordSize + (version == 1 ? kTableEntrySize : 0);
+  in.Skip(std::size_t{header.classCount} * perClass);
+  if (!io.ok()) return 0;
+  if (rulesPresent == 0) return in.position();
+  for (std::size_t records = 1;; ++records) {
+    RULE_DATA rule;
+    const RuleMarkers markers = ReadRule(rule, in);
+    if (!io.ok()) return 0;
+    if (records > 1 && !markers.any()) return in.position();
+  }
 }
 
 int ReadSchemeBytes(ClassificationScheme& scheme, std::span<const std::uint8_t> bytes) {

@@ -69,6 +69,12 @@ enum SchemeWriteResult : int {
 // or more.
 int ReadSchemeData(ClassificationScheme& scheme, ByteReader& in);
 
+// The length of the stream form at the start of bytes, through the closing rule record; 0 when it
+// is cut short. A data file marks the end of the scheme it carries only by that closing record,
+// so it is found by the reader's own rule (after the first rule record, the first one without
+// any link marker) even when the rule tree inside is damaged.
+std::size_t SchemeStreamLength(std::span<const std::uint8_t> bytes);
+
 // Reads a whole scheme file's bytes: the marker when present, then the stream form.
 int ReadSchemeBytes(ClassificationScheme& scheme, std::span<const std::uint8_t> bytes);
 

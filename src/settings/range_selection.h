@@ -5,10 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "core/qv_date_time.h"
 #include "settings/custom_filename_format.h"
+#include "settings/export_settings.h"
+#include "settings/report_settings.h"
 #include "settings/selection_entry.h"
 
 namespace owb {
@@ -93,5 +97,28 @@ struct ExportFields {
 
   bool operator==(const ExportFields&) const = default;
 };
+
+// The export range starts from the stored export defaults: interval, entries, export type, time
+// stamp format, PRN split by day, the speed columns, the post-export program and the PRN file
+// name format (the stored custom format for the custom entry, else the predefined format with the
+// stored text). Values the export settings do not hold are left as they are.
+void LoadExportRange(RangeSelection& range, const ExportSettings& settings);
+
+// The report range starts from the stored report defaults: interval, entries, week start, the
+// header options and the speed columns.
+void LoadReportRange(RangeSelection& range, const ReportSettings& settings);
+
+// The PRN file name formats offered by the export options, by their stored index. Every format
+// but the custom one ends in ".prn"; "Text" stands for the user's text of the formats.
+inline constexpr std::int32_t kCustomFilenameFormatIndex = 16;
+inline constexpr std::string_view kInvalidFilenameFormat = "INVALIDFORMAT";
+
+// The formats as the list shows them, index 0 to kCustomFilenameFormatIndex.
+std::span<const std::string_view> PredefinedFilenameFormatNames();
+
+// Sets format's text for the predefined format index with the user's text; the custom index
+// leaves format as it is, an unknown index gives "INVALIDFORMAT.prn".
+void SetPredefinedFilenameFormat(CustomFilenameFormat& format, std::int32_t index,
+                                 std::string_view text);
 
 }  // namespace owb

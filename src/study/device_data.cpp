@@ -10,15 +10,6 @@
 namespace owb {
 namespace {
 
-template <std::size_t N>
-void ReadArray(ByteReader& in, std::array<std::uint8_t, N>& a) {
-  in.Bytes(a.data(), N);
-}
-template <std::size_t N>
-void WriteArray(ByteWriter& out, const std::array<std::uint8_t, N>& a) {
-  out.Bytes(a.data(), N);
-}
-
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 // Version texts of the paged-memory counters: "V2.15B" is major 2, minor 15, letter 'B'.
@@ -48,75 +39,17 @@ void ParsePagedVersion(std::string_view text, long& major, long& minor, std::int
 }  // namespace
 
 void DeviceIdentity::Read(ByteReader& in) {
-  deviceKind = in.I32();
-  versionNumber = in.U32();
-  versionLetter = in.I32();
-  storageKind = in.I32();
-  serialNumber.Read(in);
-  unitId.Read(in);
+  ReadRecord(in, *this);
 }
-
 void DeviceIdentity::Write(ByteWriter& out) const {
-  out.I32(deviceKind);
-  out.U32(versionNumber);
-  out.I32(versionLetter);
-  out.I32(storageKind);
-  serialNumber.Write(out);
-  unitId.Write(out);
+  WriteRecord(out, *this);
 }
 
 void DeviceStatus::Read(ByteReader& in) {
-  ReadArray(in, reserved);
-  readTime = in.F64();
-  ReadArray(in, serialExtra);
-  unitWord = in.U32();
-  unitSetting = in.U16();
-  channelCount = in.U8();
-  unitDwell = in.U8();
-  memoryType = in.I32();
-  pageSize = in.U16();
-  pageCount = in.U16();
-  currentPage = in.U16();
-  pageOffset = in.U16();
-  nandPageSize = in.U16();
-  pagesPerBlock = in.U16();
-  blockCount = in.U16();
-  nandCurrentPage = in.U16();
-  nandCurrentBlock = in.U16();
-  nandPageOffset = in.U16();
-  clockValid = in.U8();
-  reserved2 = in.U8();
-  unitClock.Read(in);
-  startValid = in.U8();
-  studyStart.Read(in);
-  ReadArray(in, trailerBytes);
+  ReadRecord(in, *this);
 }
-
 void DeviceStatus::Write(ByteWriter& out) const {
-  WriteArray(out, reserved);
-  out.F64(readTime);
-  WriteArray(out, serialExtra);
-  out.U32(unitWord);
-  out.U16(unitSetting);
-  out.U8(channelCount);
-  out.U8(unitDwell);
-  out.I32(memoryType);
-  out.U16(pageSize);
-  out.U16(pageCount);
-  out.U16(currentPage);
-  out.U16(pageOffset);
-  out.U16(nandPageSize);
-  out.U16(pagesPerBlock);
-  out.U16(blockCount);
-  out.U16(nandCurrentPage);
-  out.U16(nandCurrentBlock);
-  out.U16(nandPageOffset);
-  out.U8(clockValid);
-  out.U8(reserved2);
-  unitClock.Write(out);
-  out.U8(startValid);
-  studyStart.Write(out);
-  WriteArray(out, trailerBytes);
+  WriteRecord(out, *this);
 }
 
 std::uint64_t DeviceStatus::UsedMemoryBytes() const {
@@ -129,57 +62,24 @@ std::uint64_t DeviceStatus::UsedMemoryBytes() const {
 }
 
 void GenericDeviceSettings::Read(ByteReader& in) {
-  location.Read(in);
-  comments.Read(in);
-  legacyValue = in.I32();
-  metric = in.U8();
-  siteText.Read(in);
+  ReadRecord(in, *this);
 }
-
 void GenericDeviceSettings::Write(ByteWriter& out) const {
-  location.Write(out);
-  comments.Write(out);
-  out.I32(legacyValue);
-  out.U8(metric);
-  siteText.Write(out);
+  WriteRecord(out, *this);
 }
 
 void PowerInfo::Read(ByteReader& in) {
-  firmwareCheckSupported = in.U8();
-  firmwareCheckValue = in.U32();
-  voltagePresent = in.U8();
-  voltageState = in.U8();
-  ReadArray(in, reserved);
-  voltage = in.U32();
+  ReadRecord(in, *this);
 }
-
 void PowerInfo::Write(ByteWriter& out) const {
-  out.U8(firmwareCheckSupported);
-  out.U32(firmwareCheckValue);
-  out.U8(voltagePresent);
-  out.U8(voltageState);
-  WriteArray(out, reserved);
-  out.U32(voltage);
+  WriteRecord(out, *this);
 }
 
 void ProcessingSettings::Read(ByteReader& in) {
-  postedSpeed = in.U8();
-  dwellA = in.F64();
-  for (float& f : axleFactors) f = in.F32();
-  dwellB = in.F64();
-  countHitPairs = in.U8();
-  ReadArray(in, flags);
-  ReadArray(in, reserved);
+  ReadRecord(in, *this);
 }
-
 void ProcessingSettings::Write(ByteWriter& out) const {
-  out.U8(postedSpeed);
-  out.F64(dwellA);
-  for (float f : axleFactors) out.F32(f);
-  out.F64(dwellB);
-  out.U8(countHitPairs);
-  WriteArray(out, flags);
-  WriteArray(out, reserved);
+  WriteRecord(out, *this);
 }
 
 DeviceData::DeviceData() { ResetActive(); }
@@ -259,22 +159,14 @@ int DeviceData::SetModel(const char* text) {
     return 1;
   }
   modelCode.Set(std::string_view(text, strnlen(text, FixedText<16>::kCapacity)));
-  const ModelInfo* model = FindModel(modelCode.view());
-  identity.deviceKind = model ? model->deviceKind : 0;
-  identity.storageKind = model ? model->storageKind : 0;
-  switch (identity.deviceKind) {
-    case 1:
-      break;  // the turning-movement counter keeps its switches
-    case 3:
-    case 5:
-    case 8:
-      removeDwells = 1;
-      highResolution = 1;
-      break;
-    default:
-      removeDwells = 1;
-      highResolution = 0;
-      break;
+  const ModelInfo* found = FindModel(modelCode.view());
+  const ModelInfo& model = found != nullptr ? *found : UnknownModel();
+  identity.deviceKind = model.deviceKind;
+  identity.storageKind = model.storageKind;
+  // The turning-movement counter keeps its switches; decoding sets them again in any case.
+  if (model.memoryEncoding != MemoryEncoding::kTurningMovements) {
+    removeDwells = 1;
+    highResolution = model.HighResolutionHits() ? 1 : 0;
   }
   return 0;
 }
@@ -317,11 +209,15 @@ std::string DeviceData::DisplayName() const {
   const ModelInfo* model = FindModel(code);
   if (model == nullptr && code.empty()) {
     // A study read from a file carries no model code: name the family by its device kind.
-    model = FirstModelOfKind(identity.deviceKind);
-    if (model) code = model->modelCode;
+    const ModelInfo& family = ModelOfKind(identity.deviceKind);
+    if (family.Known()) {
+      model = &family;
+      code = family.modelCode;
+    }
   }
   if (model == nullptr) return std::string(code);
-  if (model->deviceKind == 1) return std::string(code) + (memoryVariant == 18 ? "-18" : "-14");
+  // Models built in memory variants name the variant.
+  if (model->features.memoryVariant.Ever()) return std::string(code) + (memoryVariant == 18 ? "-18" : "-14");
   return model->displayName;
 }
 

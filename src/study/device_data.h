@@ -14,6 +14,7 @@
 #include "core/byte_writer.h"
 #include "core/fixed_text.h"
 #include "core/qv_date_time.h"
+#include "core/record_transfer.h"
 #include "schemes/classification_scheme.h"
 #include "study/bin_definitions.h"
 #include "study/counter_data.h"
@@ -36,6 +37,11 @@ struct DeviceIdentity {
   void Write(ByteWriter& out) const;
   bool operator==(const DeviceIdentity&) const = default;
 };
+
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, DeviceIdentity> r) {
+  io(r.deviceKind, r.versionNumber, r.versionLetter, r.storageKind, r.serialNumber, r.unitId);
+}
 
 // What the counter reported about itself: 70 bytes, stored verbatim in the data file.
 struct DeviceStatus {
@@ -72,6 +78,16 @@ struct DeviceStatus {
   bool operator==(const DeviceStatus&) const = default;
 };
 
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, DeviceStatus> r) {
+  io(r.reserved, r.readTime, r.serialExtra, r.unitWord, r.unitSetting, r.channelCount, r.unitDwell,
+     r.memoryType);
+  io(r.pageSize, r.pageCount, r.currentPage, r.pageOffset);  // paged flash
+  io(r.nandPageSize, r.pagesPerBlock, r.blockCount, r.nandCurrentPage, r.nandCurrentBlock,
+     r.nandPageOffset);  // NAND
+  io(r.clockValid, r.reserved2, r.unitClock, r.startValid, r.studyStart, r.trailerBytes);
+}
+
 // Site texts and units: 517 bytes, stored verbatim.
 struct GenericDeviceSettings {
   FixedText<127> location;
@@ -85,6 +101,11 @@ struct GenericDeviceSettings {
   void Write(ByteWriter& out) const;
   bool operator==(const GenericDeviceSettings&) const = default;
 };
+
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, GenericDeviceSettings> r) {
+  io(r.location, r.comments, r.legacyValue, r.metric, r.siteText);
+}
 
 // Battery and firmware-check answers of the unit: 14 bytes.
 struct PowerInfo {
@@ -101,6 +122,12 @@ struct PowerInfo {
   bool operator==(const PowerInfo&) const = default;
 };
 
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, PowerInfo> r) {
+  io(r.firmwareCheckSupported, r.firmwareCheckValue, r.voltagePresent, r.voltageState, r.reserved,
+     r.voltage);
+}
+
 // Settings that drive processing: 293 bytes on file.
 struct ProcessingSettings {
   std::uint8_t postedSpeed = 0;       // km/h
@@ -116,6 +143,11 @@ struct ProcessingSettings {
   void Write(ByteWriter& out) const;
   bool operator==(const ProcessingSettings&) const = default;
 };
+
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, ProcessingSettings> r) {
+  io(r.postedSpeed, r.dwellA, r.axleFactors, r.dwellB, r.countHitPairs, r.flags, r.reserved);
+}
 
 using VehicleTableEntry = std::array<std::uint8_t, 11>;
 using PatternTableEntry = std::array<std::uint8_t, 32>;

@@ -4,56 +4,37 @@
 
 namespace owb {
 
-std::int32_t LegacyI32(const LegacySettingsArea& area, std::size_t offset) {
-  ByteReader in(area.data() + offset, 4);
-  return in.I32();
+std::string LegacySettings::LaneName(int lane) const {
+  const std::array<std::uint8_t, 32>& field = laneNames[static_cast<std::size_t>(lane - 1)];
+  ByteReader in(field.data(), field.size());
+  return in.Text(field.size());
 }
 
-void SetLegacyI32(LegacySettingsArea& area, std::size_t offset, std::int32_t value) {
+void LegacySettings::SetLaneName(int lane, std::string_view name) {
+  std::array<std::uint8_t, 32>& field = laneNames[static_cast<std::size_t>(lane - 1)];
+  field.fill(0);
+  const std::size_t length = std::min(name.size(), field.size() - 1);
+  std::copy_n(name.begin(), length, field.begin());
+}
+
+LegacySettings ReadLegacySettings(const LegacySettingsArea& area) {
+  LegacySettings settings;
+  ByteReader in(area.data(), area.size());
+  ReadRecord(in, settings);
+  return settings;
+}
+
+LegacySettingsArea WriteLegacySettings(const LegacySettings& settings) {
   ByteWriter out;
-  out.I32(value);
-  std::copy(out.bytes().begin(), out.bytes().end(),
-            area.begin() + static_cast<std::ptrdiff_t>(offset));
+  WriteRecord(out, settings);
+  LegacySettingsArea area{};
+  std::copy_n(out.bytes().begin(), area.size(), area.begin());
+  return area;
 }
 
-double LegacyF64(const LegacySettingsArea& area, std::size_t offset) {
-  ByteReader in(area.data() + offset, 8);
-  return in.F64();
-}
-
-void SetLegacyF64(LegacySettingsArea& area, std::size_t offset, double value) {
-  ByteWriter out;
-  out.F64(value);
-  std::copy(out.bytes().begin(), out.bytes().end(),
-            area.begin() + static_cast<std::ptrdiff_t>(offset));
-}
-
-float LegacyF32(const LegacySettingsArea& area, std::size_t offset) {
-  ByteReader in(area.data() + offset, 4);
-  return in.F32();
-}
-
-void SetLegacyF32(LegacySettingsArea& area, std::size_t offset, float value) {
-  ByteWriter out;
-  out.F32(value);
-  std::copy(out.bytes().begin(), out.bytes().end(),
-            area.begin() + static_cast<std::ptrdiff_t>(offset));
-}
-
-std::string LegacyLaneName(const LegacySettingsArea& area, int lane) {
-  ByteReader in(area.data() + legacy::kLaneNames + (lane - 1) * legacy::kLaneNameSize,
-                legacy::kLaneNameSize);
-  return in.Text(legacy::kLaneNameSize);
-}
-
-void SetLegacyDefaultAxleFactors(LegacySettingsArea& area) {
-  for (std::size_t day = 0; day < 7; ++day)
-    SetLegacyF32(area, legacy::kAxleFactors + 4 * day, 2.0f);
-}
-
-void BuildProcessingFromLegacy(const LegacySettingsArea& area, bool metric,
+void BuildProcessingFromLegacy(const LegacySettings& stored, bool metric,
                                ProcessingSettings& processing) {
-  const std::uint8_t posted = area[legacy::kPostedSpeed];
+  const std::uint8_t posted = stored.postedSpeed;
   if (metric) {
     processing.postedSpeed = posted;
   } else {
@@ -61,26 +42,26 @@ void BuildProcessingFromLegacy(const LegacySettingsArea& area, bool metric,
     const long kmh = static_cast<long>(posted * 1.609344);
     processing.postedSpeed = static_cast<std::uint8_t>(std::min(kmh, 255L));
   }
-  processing.dwellA = LegacyF64(area, legacy::kDwellA);
-  processing.dwellB = LegacyF64(area, legacy::kDwellB);
+  processing.dwellA = stored.dwellA;
+  processing.dwellB = stored.dwellB;
   // Files of one dwell left the second at 0: it follows the first, as when read from any file.
   if (processing.dwellB == 0.0) processing.dwellB = processing.dwellA;
   for (std::size_t day = 0; day < 7; ++day) {
-    const float factor = LegacyF32(area, legacy::kAxleFactors + 4 * day);
+    const float factor = stored.axleFactors[day];
     processing.axleFactors[day] = factor == 0.0f ? 2.0f : factor;
   }
 }
 
-void BuildLayoutFromLegacy(const LegacySettingsArea& area, bool metric, LAYOUT_DATA& layout) {
+void BuildLayoutFromLegacy(const LegacySettings& stored, bool metric, LAYOUT_DATA& layout) {
   layout.Clear();
   layout.hoseCount = 2;
   layout.hoses[0].enabled = 1;
   layout.hoses[1].enabled = 1;
-  if (LegacyI32(area, legacy::kSwapValues) != 0) layout.channelMap = {2, 1, 3, 4};
+  if (stored.swapValues[0] != 0) layout.channelMap = {2, 1, 3, 4};
 
-  const std::int32_t flags = LegacyI32(area, legacy::kLayoutFlags);
-  const std::string first = LegacyLaneName(area, 1);
-  const std::string second = LegacyLaneName(area, 2);
+  const std::int32_t flags = stored.layoutFlags;
+  const std::string first = stored.LaneName(1);
+  const std::string second = stored.LaneName(2);
   auto cross = [&layout](int hose, std::int32_t firstLane, std::int32_t lastLane) {
     layout.hoses[hose - 1].firstLane = firstLane;
     layout.hoses[hose - 1].lastLane = lastLane;
@@ -121,7 +102,7 @@ void BuildLayoutFromLegacy(const LegacySettingsArea& area, bool metric, LAYOUT_D
     lane2.name = second;
   } else {
     // A hose pair over one lane, or over two lanes travelled in opposite directions.
-    const std::int32_t spacing = LegacyI32(area, legacy::kSpacing);
+    const std::int32_t spacing = stored.spacing;
     if (spacing > 0) layout.SetAllSpacings(metric, spacing);
     layout.laneCount = (flags & legacy::kTwoLanes) ? 2 : 1;
     cross(1, 1, layout.laneCount);

@@ -1,6 +1,5 @@
 #include "study/legacy_study_file.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
@@ -14,6 +13,7 @@ constexpr std::size_t kHeaderSize = 94;
 constexpr std::size_t kSettingsSize = 412;
 constexpr std::int32_t kPathracerKind = 4;
 constexpr std::size_t kFormatCodeInTrailer = 3;  // header offset 90
+constexpr std::size_t kLaneNameSize = 32;
 
 struct OxdHeader {
   std::string modelCode;
@@ -111,25 +111,23 @@ PageGeometry GeometryOfCode(std::uint8_t code) {
   }
 }
 
-void FillLegacyArea(const OxdSettings& s, LegacySettingsArea& area) {
-  area.fill(0);
-  area[0] = s.carried;
-  area[legacy::kPostedSpeed] = s.postedSpeed;
-  area[legacy::kSchemeSelector] = s.schemeSelector;
-  SetLegacyF64(area, legacy::kDwellA, s.dwellA);
-  SetLegacyF64(area, legacy::kDwellB, s.dwellB);
-  for (std::size_t lane = 0; lane < 3; ++lane) {
-    const auto* field = s.laneNames.data() + lane * legacy::kLaneNameSize;
-    const std::size_t length =
-        std::find(field, field + legacy::kLaneNameSize - 1, 0) - field;  // at most 31
-    std::copy(field, field + length,
-              area.begin() + legacy::kLaneNames + lane * legacy::kLaneNameSize);
+// The settings block in the form of the legacy settings area of newer files.
+LegacySettings LegacySettingsOf(const OxdSettings& s) {
+  LegacySettings legacy;
+  legacy.carried = s.carried;
+  legacy.postedSpeed = s.postedSpeed;
+  legacy.schemeSelector = s.schemeSelector;
+  legacy.dwellA = s.dwellA;
+  legacy.dwellB = s.dwellB;
+  for (int lane = 1; lane <= 3; ++lane) {
+    ByteReader field(s.laneNames.data() + (lane - 1) * kLaneNameSize, kLaneNameSize);
+    legacy.SetLaneName(lane, field.Text(kLaneNameSize));  // at most 31 characters
   }
-  for (std::size_t i = 0; i < 3; ++i)
-    SetLegacyI32(area, legacy::kSwapValues + 4 * i, s.swapValues[i]);
-  SetLegacyI32(area, legacy::kLayoutFlags, s.layoutFlags);
-  SetLegacyI32(area, legacy::kSpacing, s.spacing);
-  SetLegacyDefaultAxleFactors(area);
+  legacy.swapValues = s.swapValues;
+  legacy.layoutFlags = s.layoutFlags;
+  legacy.spacing = s.spacing;
+  legacy.axleFactors.fill(2.0f);
+  return legacy;
 }
 
 const char* SchemeOfSelector(std::uint8_t selector) {
@@ -179,10 +177,11 @@ std::int32_t LoadLegacyStudy(DeviceData& study, std::span<const std::uint8_t> by
   study.settings.legacyValue = settings.severalStudies;
   study.settings.metric = settings.metric;
 
-  FillLegacyArea(settings, study.legacySettings);
+  const LegacySettings legacy = LegacySettingsOf(settings);
+  study.legacySettings = WriteLegacySettings(legacy);
   const bool metric = settings.metric != 0;
-  BuildProcessingFromLegacy(study.legacySettings, metric, study.processing);
-  BuildLayoutFromLegacy(study.legacySettings, metric, study.layout);
+  BuildProcessingFromLegacy(legacy, metric, study.processing);
+  BuildLayoutFromLegacy(legacy, metric, study.layout);
 
   DeviceStatus& status = study.status;
   status = DeviceStatus();

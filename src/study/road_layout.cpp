@@ -28,33 +28,15 @@ int ClampSlots(std::int32_t n) {
   return std::clamp(n, 0, 4);
 }
 
-template <std::size_t N>
-void WriteText255(ByteWriter& out, const FixedText<N>& text) {
-  // The last byte of a lane text is always the terminator on file.
-  out.Bytes(text.raw().data(), N);
-  out.U8(0);
-}
-
 }  // namespace
 
 // ---- HOSE_DATA ----
 
 void HOSE_DATA::Read(ByteReader& in) {
-  enabled = in.U8();
-  reserved[0] = in.I32();
-  reserved[1] = in.I32();
-  firstLane = in.I32();
-  lastLane = in.I32();
-  in.Bytes(reservedBytes.data(), reservedBytes.size());
+  ReadRecord(in, *this);
 }
-
 void HOSE_DATA::Write(ByteWriter& out) const {
-  out.U8(enabled);
-  out.I32(reserved[0]);
-  out.I32(reserved[1]);
-  out.I32(firstLane);
-  out.I32(lastLane);
-  out.Bytes(reservedBytes.data(), reservedBytes.size());
+  WriteRecord(out, *this);
 }
 
 bool HOSE_DATA::operator==(const HOSE_DATA& other) const {
@@ -65,50 +47,16 @@ bool HOSE_DATA::operator==(const HOSE_DATA& other) const {
 // ---- LANE_DATA ----
 
 void LANE_DATA::Read(ByteReader& in) {
-  enabled = in.U8();
-  name.Read(in);
-  reservedText.Read(in);
-  reserved[0] = in.I32();
-  reserved[1] = in.I32();
-  in.Bytes(reservedBytes.data(), reservedBytes.size());
-  hoseA = in.I32();
-  hoseB = in.I32();
-  spacingCm = in.I32();
-  hoseC = in.I32();
-  hoseD = in.I32();
-  for (std::int32_t& v : reservedTail) v = in.I32();
-  in.Bytes(reservedTailBytes.data(), reservedTailBytes.size());
+  ReadRecord(in, *this);
 }
-
 void LANE_DATA::Write(ByteWriter& out) const {
-  out.U8(enabled);
-  WriteText255(out, name);
-  WriteText255(out, reservedText);
-  out.I32(reserved[0]);
-  out.I32(reserved[1]);
-  out.Bytes(reservedBytes.data(), reservedBytes.size());
-  out.I32(hoseA);
-  out.I32(hoseB);
-  out.I32(spacingCm);
-  out.I32(hoseC);
-  out.I32(hoseD);
-  for (std::int32_t v : reservedTail) out.I32(v);
-  out.Bytes(reservedTailBytes.data(), reservedTailBytes.size());
+  WriteRecord(out, *this);
 }
 
 void LANE_DATA::ReadEarlierForm(ByteReader& in) {
-  enabled = in.U8();
-  name.Read(in);
-  reservedText.Read(in);
-  reserved[0] = in.I32();
-  hoseA = in.I32();
-  hoseB = in.I32();
-  spacingCm = in.I32();
-  hoseC = in.I32();
-  hoseD = in.I32();
-  for (std::int32_t& v : reservedTail) v = in.I32();
-  in.Bytes(reservedBytes.data(), reservedBytes.size());
-  in.Bytes(reservedTailBytes.data(), reservedTailBytes.size());
+  FieldReader io(in);
+  io(enabled, name, reservedText, reserved[0], hoseA, hoseB, spacingCm, hoseC, hoseD, reservedTail,
+     reservedBytes, reservedTailBytes);
 }
 
 bool LANE_DATA::operator==(const LANE_DATA& other) const {
@@ -121,25 +69,10 @@ bool LANE_DATA::operator==(const LANE_DATA& other) const {
 // ---- LAYOUT_DATA ----
 
 void LAYOUT_DATA::Read(ByteReader& in) {
-  hoseCount = in.I32();
-  laneCount = in.I32();
-  medianLanes = in.I32();
-  reserved = in.I32();
-  for (HOSE_DATA& h : hoses) h.Read(in);
-  for (LANE_DATA& l : lanes) l.Read(in);
-  for (std::int32_t& c : channelMap) c = in.I32();
-  in.Bytes(reservedBytes.data(), reservedBytes.size());
+  ReadRecord(in, *this);
 }
-
 void LAYOUT_DATA::Write(ByteWriter& out) const {
-  out.I32(hoseCount);
-  out.I32(laneCount);
-  out.I32(medianLanes);
-  out.I32(reserved);
-  for (const HOSE_DATA& h : hoses) h.Write(out);
-  for (const LANE_DATA& l : lanes) l.Write(out);
-  for (std::int32_t c : channelMap) out.I32(c);
-  out.Bytes(reservedBytes.data(), reservedBytes.size());
+  WriteRecord(out, *this);
 }
 
 int LAYOUT_DATA::HoseSlots() const {

@@ -13,6 +13,7 @@
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
 #include "core/fixed_text.h"
+#include "core/record_transfer.h"
 
 namespace owb {
 
@@ -30,6 +31,11 @@ struct HOSE_DATA {
   // enabled and the four 32-bit values; the reserved bytes do not take part.
   bool operator==(const HOSE_DATA& other) const;
 };
+
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, HOSE_DATA> h) {
+  io(h.enabled, h.reserved, h.firstLane, h.lastLane, h.reservedBytes);
+}
 
 struct LANE_DATA {
   std::uint8_t enabled = 0;
@@ -52,12 +58,18 @@ struct LANE_DATA {
   void Read(ByteReader& in);
   void Write(ByteWriter& out) const;
   // The lane as the earlier layout form of the data file stores it (1573 bytes, without the
-  // value at offset 517, and with both 512-byte areas at the end).
+  // value at offset 517, and with both 512-byte areas at the end); nothing writes that form.
   void ReadEarlierForm(ByteReader& in);
   // enabled, both texts, the value after the texts, the spacing, the hose numbers and the three
   // further values; the value at offset 517 and the 512-byte areas do not take part.
   bool operator==(const LANE_DATA& other) const;
 };
+
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, LANE_DATA> l) {
+  io(l.enabled, l.name, l.reservedText, l.reserved, l.reservedBytes);
+  io(l.hoseA, l.hoseB, l.spacingCm, l.hoseC, l.hoseD, l.reservedTail, l.reservedTailBytes);
+}
 
 // Preset types of ApplyPreset.
 enum LayoutPresetType : std::int32_t {
@@ -124,6 +136,12 @@ struct LAYOUT_DATA {
   // hoseCount, laneCount, medianLanes, the hose and lane records and the channel map.
   bool operator==(const LAYOUT_DATA& other) const;
 };
+
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, LAYOUT_DATA> l) {
+  io(l.hoseCount, l.laneCount, l.medianLanes, l.reserved, l.hoses, l.lanes, l.channelMap,
+     l.reservedBytes);
+}
 
 inline constexpr const char kInvalidChannelText[] = "Invalid channel!";
 

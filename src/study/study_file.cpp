@@ -6,6 +6,8 @@
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
+#include "core/fixed_text.h"
+#include "core/record_transfer.h"
 #include "core/text_util.h"
 #include "platform/file_io.h"
 #include "schemes/scheme_file.h"
@@ -36,26 +38,36 @@ bool StartsWithMagic(std::span<const std::uint8_t> bytes) {
          std::memcmp(bytes.data(), kStudyFileMagic, kStudyFileMagicSize) == 0;
 }
 
-void WriteLayoutBlock(ByteWriter& out, const LAYOUT_DATA& layout) {
-  out.I32(0);  // layout format
-  out.I32(kLayoutRecordsWritten);
-  out.I32(kLayoutRecordsWritten);
-  layout.Write(out);
+// What a file says about itself before the study: its version, the writing program and the time
+// of saving, and which blocks follow. Reading uses only the version and the flags.
+struct StudyFileHeader {
+  std::int32_t version = kStudyFileVersion;
+  FixedText<kProgramNameSize - 1> programName{kStudyFileProgramName};
+  SaveStamp stamp;
+  std::uint32_t flags = 0;
+};
+
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, StudyFileHeader> h) {
+  io(h.version);
+  io.Ignored(std::int32_t{1});
+  io(h.programName, h.stamp.programVersion, h.stamp.savedAt, h.flags);
 }
 
-// The layout block in its current form (four hose and four lane records, the whole record) or
-// in the earlier form that stored only the records in use.
-bool ReadLayoutBlock(ByteReader& in, LAYOUT_DATA& layout) {
-  const std::int32_t format = in.I32();
-  const std::int32_t hoseRecords = in.I32();
-  const std::int32_t laneRecords = in.I32();
-  if (in.failed() || format >= 1) return false;
+// What precedes the layout record: its form and how many hose and lane records it holds.
+struct LayoutBlockHead {
+  std::int32_t format = 0;
+  std::int32_t hoseRecords = kLayoutRecordsWritten;
+  std::int32_t laneRecords = kLayoutRecordsWritten;
+};
 
-  if (hoseRecords == 4 && laneRecords == 4) {
-    layout.Read(in);  // lane texts are terminated at byte 255 as they are read
-    return in.ok();
-  }
+template <class Io>
+void Transfer(Io& io, RecordRef<Io, LayoutBlockHead> h) {
+  io(h.format, h.hoseRecords, h.laneRecords);
+}
 
+// The earlier layout form, which stored only the hose and lane records in use; only read.
+bool ReadEarlierLayout(ByteReader& in, const LayoutBlockHead& head, LAYOUT_DATA& layout) {
   layout.Clear();
   layout.hoseCount = in.I32();
   layout.laneCount = in.I32();
@@ -63,64 +75,85 @@ bool ReadLayoutBlock(ByteReader& in, LAYOUT_DATA& layout) {
   if (layout.hoseCount > 4) layout.hoseCount = 4;
   if (layout.laneCount > 4) layout.laneCount = 4;
   if (layout.medianLanes > 4) layout.medianLanes = 0;
-  if (hoseRecords > 3) return false;
-  for (std::int32_t h = 0; h < hoseRecords; ++h) layout.hoses[h].Read(in);
+  if (head.hoseRecords > 3) return false;
+  for (std::int32_t h = 0; h < head.hoseRecords; ++h) layout.hoses[h].Read(in);
   for (std::int32_t lane = 1; lane <= 4; ++lane) {
-    if (lane <= laneRecords) layout.lanes[lane - 1].ReadEarlierForm(in);
+    if (lane <= head.laneRecords) layout.lanes[lane - 1].ReadEarlierForm(in);
   }
   layout.channelMap = {0, 0, 0, 0};
-  for (std::int32_t h = 0; h < hoseRecords; ++h) layout.channelMap[h] = in.I32();
+  for (std::int32_t h = 0; h < head.hoseRecords; ++h) layout.channelMap[h] = in.I32();
   return in.ok();
 }
 
-// The site settings and the legacy settings area of files before version 4, and what is
-// rebuilt from them.
-bool ReadOldSettings(ByteReader& in, std::int32_t version, DeviceData& study) {
-  LegacySettingsArea& area = study.legacySettings;
-  if (version == 1) {
-    ByteReader head(in.Take(kVersion1SettingsSize));
-    const std::span<const std::uint8_t> legacyHead = in.Take(kVersion1LegacySize);
-    if (in.failed()) return false;
-    study.settings.location.Read(head);
-    study.settings.comments.Read(head);
-    study.settings.legacyValue = head.I32();
-    study.settings.metric = head.U8();
-    study.settings.siteText.Clear();
-    std::copy(legacyHead.begin(), legacyHead.end(), area.begin());
-    SetLegacyDefaultAxleFactors(area);
-    std::fill(area.begin() + legacy::kCarriedTail, area.end(), 0);
-  } else {
-    study.settings.Read(in);
-    in.Bytes(area.data(), area.size());
-    if (in.failed()) return false;
+// The layout block: its head, then the whole record (lane texts end at byte 255 both ways), or,
+// when reading a file of the earlier form, the records it holds.
+template <class Io>
+bool TransferLayoutBlock(Io& io, RecordRef<Io, LAYOUT_DATA> layout) {
+  LayoutBlockHead head;
+  io(head);
+  if (!io.ok() || head.format >= 1) return false;
+  if (head.hoseRecords == kLayoutRecordsWritten && head.laneRecords == kLayoutRecordsWritten) {
+    io(layout);
+    return io.ok();
   }
-  const bool metric = study.settings.metric != 0;
-  BuildLayoutFromLegacy(area, metric, study.layout);
-  BuildProcessingFromLegacy(area, metric, study.processing);
+  if constexpr (Io::kReading) return ReadEarlierLayout(io.reader(), head, layout);
+  return false;
+}
+
+// Version 1 files hold only the start of the site settings and of the legacy settings area;
+// no writer makes them any more.
+bool ReadVersion1Settings(ByteReader& in, DeviceData& study) {
+  ByteReader head(in.Take(kVersion1SettingsSize));
+  const std::span<const std::uint8_t> legacyHead = in.Take(kVersion1LegacySize);
+  if (in.failed()) return false;
+  study.settings.location.Read(head);
+  study.settings.comments.Read(head);
+  study.settings.legacyValue = head.I32();
+  study.settings.metric = head.U8();
+  study.settings.siteText.Clear();
+  LegacySettingsArea area{};
+  std::copy(legacyHead.begin(), legacyHead.end(), area.begin());
+  LegacySettings legacy = ReadLegacySettings(area);
+  legacy.axleFactors.fill(2.0f);
+  study.legacySettings = WriteLegacySettings(legacy);
   return true;
 }
 
-// The length of a scheme's stream form at the start of bytes, through the closing rule record;
-// 0 when it is cut short. The study file marks the scheme's end only by that closing record, so
-// it is found here by the reader's own rule (after the first record, the first one without any
-// link marker) even when the rule tree inside is damaged.
-std::size_t SchemeStreamLength(std::span<const std::uint8_t> bytes) {
-  ByteReader in(bytes);
-  const std::uint32_t version = in.U32();
-  const std::span<const std::uint8_t> header = in.Take(kSchemeHeaderSize);
-  if (in.failed()) return 0;
-  const std::size_t classCount = header[72];
-  const std::uint32_t rulesPresent = ByteReader(header.subspan(1132, 4)).U32();
-  in.Skip(classCount * (kClassRecordSize + (version == 1 ? kTableEntrySize : 0)));
-  if (in.failed()) return 0;
-  if (rulesPresent == 0) return in.position();
-  for (std::size_t records = 1;; ++records) {
-    const std::span<const std::uint8_t> record = in.Take(kRuleRecordSize);
-    if (in.failed()) return 0;
-    const bool linked =
-        std::any_of(record.begin() + 72, record.end(), [](std::uint8_t b) { return b != 0; });
-    if (records > 1 && !linked) return in.position();
+// Files before version 4 keep the layout and the processing settings in the legacy settings
+// area; they are rebuilt from it as it is read.
+void RebuildFromLegacySettings(DeviceData& study) {
+  const LegacySettings legacy = ReadLegacySettings(study.legacySettings);
+  const bool metric = study.settings.metric != 0;
+  BuildLayoutFromLegacy(legacy, metric, study.layout);
+  BuildProcessingFromLegacy(legacy, metric, study.processing);
+}
+
+// The site settings and then, from version 4 on, the processing settings and the layout block,
+// before that the legacy settings area.
+template <class Io>
+std::int32_t TransferSettingsBlocks(Io& io, std::int32_t version, DeviceData& study) {
+  if constexpr (Io::kReading) {
+    if (version == 1) {
+      if (!ReadVersion1Settings(io.reader(), study)) return kStudyFileDamaged;
+      RebuildFromLegacySettings(study);
+      return kStudyFileOk;
+    }
   }
+  io(study.settings);
+  if (version < 4) {
+    io(study.legacySettings);
+    if (!io.ok()) return kStudyFileDamaged;
+    if constexpr (Io::kReading) RebuildFromLegacySettings(study);
+    return kStudyFileOk;
+  }
+  if (!io.ok()) return kStudyFileDamaged;
+  io(study.processing);
+  if (!io.ok()) return kStudyFileProcessingShort;
+  if constexpr (Io::kReading) {
+    if (study.processing.dwellB == 0.0) study.processing.dwellB = study.processing.dwellA;
+  }
+  if (!TransferLayoutBlock(io, study.layout)) return kStudyFileBadLayout;
+  return kStudyFileOk;
 }
 
 std::int32_t ReadEmbeddedSchemeBlock(ByteReader& in, DeviceData& study) {
@@ -145,6 +178,76 @@ std::int32_t ReadEmbeddedSchemeBlock(ByteReader& in, DeviceData& study) {
   // tells the scheme reconciliation to drop it.
   if (result < 0) return kStudyFileDamaged;
   study.AttachScheme(&scheme, study.storedSchemeName.view());
+  return kStudyFileOk;
+}
+
+// The scheme block: the scheme's name, then its stream form. The stream carries no length of its
+// own, so reading finds its end first and tells a damaged scheme from a damaged file.
+std::int32_t TransferSchemeBlock(FieldReader& io, DeviceData& study) {
+  return ReadEmbeddedSchemeBlock(io.reader(), study);
+}
+
+std::int32_t TransferSchemeBlock(FieldWriter& io, DeviceData& study) {
+  io.writer().Text(study.schemeName.view(), kSchemeNameSize);
+  WriteSchemeData(*study.studyScheme, io.writer());
+  return kStudyFileOk;
+}
+
+// The raw memory: its signed 32-bit length, then the bytes.
+bool TransferRawMemory(FieldReader& io, std::vector<std::uint8_t>& memory) {
+  ByteReader& in = io.reader();
+  memory.clear();
+  const std::int32_t length = in.I32();
+  if (in.failed() || length < 0 || !in.has(static_cast<std::size_t>(length))) return false;
+  const std::span<const std::uint8_t> bytes = in.Take(static_cast<std::size_t>(length));
+  memory.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool TransferRawMemory(FieldWriter& io, const std::vector<std::uint8_t>& memory) {
+  io.writer().I32(static_cast<std::int32_t>(memory.size()));
+  io.writer().Bytes(memory.data(), memory.size());
+  return true;
+}
+
+// The file after its magic, in order. Writing walks it with the study's values. Reading fills the
+// study, stops at the first failure with its result code, and mends block by block what older
+// writers stored otherwise.
+template <class Io>
+std::int32_t TransferStudy(Io& io, StudyFileHeader& header, DeviceData& study) {
+  io(header);
+  // A version cut short reads as 0.
+  if (header.version > kStudyFileVersion) return kStudyFileNewerVersion;
+  if (header.version < 1) return kStudyFileDamaged;
+
+  io(study.identity);
+  if constexpr (Io::kReading) {
+    // Older files of this family stored another storage kind.
+    if (study.identity.deviceKind == 3) study.identity.storageKind = 5;
+  }
+  // Every writer put the status block right after the identity block.
+  io(study.status);
+  if (!io.ok()) return kStudyFileDamaged;
+  if constexpr (Io::kReading) {
+    if (header.version < 4) study.status.channelCount = 2;
+  }
+
+  if (header.flags & kFlagSettings) {
+    const std::int32_t result = TransferSettingsBlocks(io, header.version, study);
+    if (result != kStudyFileOk) return result;
+  }
+
+  io(study.status.studyStart);
+  if (!io.ok()) return kStudyFileDamaged;
+
+  if (header.flags & kFlagScheme) {
+    const std::int32_t result = TransferSchemeBlock(io, study);
+    if (result != kStudyFileOk) return result;
+  }
+
+  if ((header.flags & kFlagRawMemory) && !TransferRawMemory(io, study.rawMemory)) {
+    return kStudyFileDamaged;
+  }
   return kStudyFileOk;
 }
 
@@ -176,32 +279,12 @@ std::vector<std::uint8_t> WriteStudyImage(DeviceData& study, std::int32_t versio
                                           const SaveStamp& stamp) {
   ByteWriter out;
   out.Bytes(kStudyFileMagic, kStudyFileMagicSize);
-  out.I32(version);
-  out.I32(1);
-  out.Text(kStudyFileProgramName, kProgramNameSize);
-  for (std::int32_t part : stamp.programVersion) out.I32(part);
-  out.U64(stamp.savedAt.value());
-
-  const bool hasScheme = study.studyScheme != nullptr;
-  out.U32(kFlagRawMemory | kFlagSettings | (hasScheme ? kFlagScheme : 0));
-  study.identity.Write(out);
-  study.status.Write(out);
-
-  study.settings.Write(out);
-  if (version >= 4) {
-    study.processing.Write(out);
-    WriteLayoutBlock(out, study.layout);
-  } else {
-    out.Bytes(study.legacySettings.data(), study.legacySettings.size());
-  }
-
-  study.status.studyStart.Write(out);
-  if (hasScheme) {
-    out.Text(study.schemeName.view(), kSchemeNameSize);
-    WriteSchemeData(*study.studyScheme, out);
-  }
-  out.I32(study.rawMemorySize());
-  out.Bytes(study.rawMemory.data(), study.rawMemory.size());
+  StudyFileHeader header;
+  header.version = version;
+  header.stamp = stamp;
+  header.flags = kFlagRawMemory | kFlagSettings | (study.studyScheme ? kFlagScheme : 0);
+  FieldWriter io(out);
+  TransferStudy(io, header, study);
   return out.Release();
 }
 
@@ -209,54 +292,9 @@ std::int32_t ReadStudyImage(DeviceData& study, std::span<const std::uint8_t> byt
   ByteReader in(bytes);
   // Files of the first generation begin directly with the version.
   if (StartsWithMagic(bytes)) in.Skip(kStudyFileMagicSize);
-
-  const std::int32_t version = in.I32();
-  if (in.failed()) return kStudyFileDamaged;
-  if (version > kStudyFileVersion) return kStudyFileNewerVersion;
-  if (version < 1) return kStudyFileDamaged;
-  // The value after the version, the program name and version and the save time are not used.
-  in.Skip(4 + kProgramNameSize + 16 + 8);
-
-  const std::uint32_t flags = in.U32();
-  study.identity.Read(in);
-  // Older files of this family stored another storage kind.
-  if (study.identity.deviceKind == 3) study.identity.storageKind = 5;
-  // Every writer put the status block right after the identity block.
-  study.status.Read(in);
-  if (in.failed()) return kStudyFileDamaged;
-  if (version < 4) study.status.channelCount = 2;
-
-  if (flags & kFlagSettings) {
-    if (version == 4) {
-      study.settings.Read(in);
-      if (in.failed()) return kStudyFileDamaged;
-      study.processing.Read(in);
-      if (in.failed()) return kStudyFileProcessingShort;
-      if (study.processing.dwellB == 0.0) study.processing.dwellB = study.processing.dwellA;
-      if (!ReadLayoutBlock(in, study.layout)) return kStudyFileBadLayout;
-    } else if (!ReadOldSettings(in, version, study)) {
-      return kStudyFileDamaged;
-    }
-  }
-
-  study.status.studyStart.Read(in);
-  if (in.failed()) return kStudyFileDamaged;
-
-  if (flags & kFlagScheme) {
-    const std::int32_t result = ReadEmbeddedSchemeBlock(in, study);
-    if (result != kStudyFileOk) return result;
-  }
-
-  if (flags & kFlagRawMemory) {
-    study.rawMemory.clear();
-    const std::int32_t length = in.I32();
-    if (in.failed() || length < 0 || !in.has(static_cast<std::size_t>(length))) {
-      return kStudyFileDamaged;
-    }
-    const std::span<const std::uint8_t> memory = in.Take(static_cast<std::size_t>(length));
-    study.rawMemory.assign(memory.begin(), memory.end());
-  }
-  return kStudyFileOk;
+  StudyFileHeader header;
+  FieldReader io(in);
+  return TransferStudy(io, header, study);
 }
 
 std::int32_t SaveStudy(DeviceData& study, const std::string& path, const SaveStamp& stamp) {

@@ -120,15 +120,15 @@ TEST(DumpJson, AGeneratedCountOnlyStudyGivesTheTrueVolumes) {
     // Every axle is one kept hit; the volume is the axles over the factor 2, the half vehicles
     // carried from minute to minute. Some cars pull a trailer, so this is a little above the
     // true number of vehicles.
-    EXPECT_EQ(totals[static_cast<std::size_t>(lane - 1)], axles[static_cast<std::size_t>(lane)]);
-    EXPECT_EQ(totals[static_cast<std::size_t>(1006 + lane - 1)],
-              axles[static_cast<std::size_t>(lane)] / 2);
-    EXPECT_GE(totals[static_cast<std::size_t>(1006 + lane - 1)],
-              vehicles[static_cast<std::size_t>(lane)]);
-    EXPECT_LE(totals[static_cast<std::size_t>(1006 + lane - 1)],
-              vehicles[static_cast<std::size_t>(lane)] * 103 / 100);
+    const long kept = totals[static_cast<std::size_t>(totals_slot::HitsKept(lane - 1))];
+    const long laneVehicles = totals[static_cast<std::size_t>(totals_slot::LaneVehicles(lane))];
+    EXPECT_EQ(kept, axles[static_cast<std::size_t>(lane)]);
+    EXPECT_EQ(laneVehicles, axles[static_cast<std::size_t>(lane)] / 2);
+    EXPECT_GE(laneVehicles, vehicles[static_cast<std::size_t>(lane)]);
+    EXPECT_LE(laneVehicles, vehicles[static_cast<std::size_t>(lane)] * 103 / 100);
   }
-  EXPECT_EQ(totals[1005], totals[1006] + totals[1007]);
+  EXPECT_EQ(totals[totals_slot::kVehicles],
+            totals[totals_slot::LaneVehicles(1)] + totals[totals_slot::LaneVehicles(2)]);
   EXPECT_EQ(d.out.back(), '\n');
   EXPECT_EQ(Occurrences(d.out, "\"identity\":"), 1u);
   EXPECT_NE(d.out.find("\"scheme\":{\"name\":\"FHWA\""), std::string::npos);  // the default
@@ -274,7 +274,7 @@ TEST(DumpJson, AGeneratedClassifiedStudyGivesBackItsVehicles) {
   EXPECT_LT(agreement.worstSpeed, 1.0 + 1e-6);  // the run keeps whole km/h
   const std::vector<long> totals = NumberList(d.out, "totals");
   ASSERT_EQ(totals.size(), 1010u);
-  EXPECT_EQ(totals[1005], total);
+  EXPECT_EQ(totals[totals_slot::kVehicles], total);
 }
 
 // The same road with the field as it is: close followers (4 %), missed axles and stray pulses. Two

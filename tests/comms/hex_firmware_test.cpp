@@ -4,7 +4,6 @@
 
 #include "comms/firmware_list.h"
 #include "comms/hex_file.h"
-#include "comms/update_parameters.h"
 #include "platform/folders.h"
 #include "platform/memory_registry_store.h"
 #include "support/temp_dir.h"
@@ -118,29 +117,6 @@ TEST(HexFile, LoadReportsMissingAndEmptyFiles) {
   EXPECT_EQ(hex.Load(dir.File("empty.hex"), 0, 0), 111);
   test::WriteWholeFile(dir.File("ok.hex"), Record(0, 0, {1, 2}) + kEnd);
   EXPECT_EQ(hex.Load(dir.File("ok.hex"), 0, 0), 0);
-}
-
-TEST(UpdateParameters, ByDeviceKind) {
-  struct Case {
-    std::int32_t kind;
-    std::uint8_t identity;
-    std::uint32_t block;
-    std::uint32_t maximum;
-    bool reset;
-    bool reestablish;
-  };
-  const Case cases[] = {{1, 16, 64, 8192, true, false},   {2, 16, 64, 8192, true, false},
-                        {4, 2, 64, 8192, true, false},    {7, 12, 64, 8192, false, true},
-                        {3, 25, 256, 65536, false, true}, {8, 25, 256, 65536, false, true},
-                        {0, 0, 64, 8192, true, false},    {301, 0, 64, 8192, true, false}};
-  for (const Case& c : cases) {
-    FirmwareUpdateParameters p = UpdateParametersFor(c.kind);
-    EXPECT_EQ(p.bootIdentity, c.identity) << c.kind;
-    EXPECT_EQ(p.blockSize, c.block) << c.kind;
-    EXPECT_EQ(p.maximumAddress, c.maximum) << c.kind;
-    EXPECT_EQ(p.resetAfter, c.reset) << c.kind;
-    EXPECT_EQ(p.reestablish, c.reestablish) << c.kind;
-  }
 }
 
 class FirmwareListTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "comms/frame_codec.h"
 #include "comms/result_codes.h"
 #include "comms/scripted_stream.h"
+#include "study/model_table.h"
 
 namespace owb {
 namespace {
@@ -107,23 +108,26 @@ TEST_F(NewProtocolTest, SiteIdReplyUpToThirtyTwoBytes) {
 }
 
 TEST_F(NewProtocolTest, DwellEncoding) {
+  // The Kadence 2100 keeps 256 - 2 x dwell, the Kadence 2102 milliseconds.
+  const DwellEncoding k2100 = ModelOfKind(3).dwellEncoding;
+  const DwellEncoding k2102 = ModelOfKind(8).dwellEncoding;
   std::uint8_t raw = 0;
-  EXPECT_EQ(EncodeDwell(3, 30, raw), comm::kSuccess);
+  EXPECT_EQ(EncodeDwell(k2100, 30, raw), comm::kSuccess);
   EXPECT_EQ(raw, 0xC4);
-  EXPECT_EQ(EncodeDwell(8, 30, raw), comm::kSuccess);
+  EXPECT_EQ(EncodeDwell(k2102, 30, raw), comm::kSuccess);
   EXPECT_EQ(raw, 0x1E);
-  EXPECT_EQ(DecodeDwell(3, 0xC4), 30);
-  EXPECT_EQ(DecodeDwell(8, 0x1E), 30);
-  EXPECT_EQ(DecodeDwell(3, 0xFF), 0);
-  EXPECT_EQ(DecodeDwell(3, 0x00), 0);
-  EXPECT_EQ(DecodeDwell(3, 0xC5), 29);  // the odd half is dropped
-  EXPECT_EQ(EncodeDwell(3, 0, raw), comm::kInvalidArgument);
-  EXPECT_EQ(EncodeDwell(3, 113, raw), comm::kInvalidArgument);
-  EXPECT_EQ(EncodeDwell(3, 112, raw), comm::kSuccess);
+  EXPECT_EQ(DecodeDwell(k2100, 0xC4), 30);
+  EXPECT_EQ(DecodeDwell(k2102, 0x1E), 30);
+  EXPECT_EQ(DecodeDwell(k2100, 0xFF), 0);
+  EXPECT_EQ(DecodeDwell(k2100, 0x00), 0);
+  EXPECT_EQ(DecodeDwell(k2100, 0xC5), 29);  // the odd half is dropped
+  EXPECT_EQ(EncodeDwell(k2100, 0, raw), comm::kInvalidArgument);
+  EXPECT_EQ(EncodeDwell(k2100, 113, raw), comm::kInvalidArgument);
+  EXPECT_EQ(EncodeDwell(k2100, 112, raw), comm::kSuccess);
   EXPECT_EQ(raw, 32);
-  EXPECT_EQ(EncodeDwell(8, 0, raw), comm::kInvalidArgument);
-  EXPECT_EQ(EncodeDwell(8, 255, raw), comm::kInvalidArgument);
-  EXPECT_EQ(EncodeDwell(8, 254, raw), comm::kSuccess);
+  EXPECT_EQ(EncodeDwell(k2102, 0, raw), comm::kInvalidArgument);
+  EXPECT_EQ(EncodeDwell(k2102, 255, raw), comm::kInvalidArgument);
+  EXPECT_EQ(EncodeDwell(k2102, 254, raw), comm::kSuccess);
 }
 
 TEST_F(NewProtocolTest, WriteAndReadDwellOnTheWire) {

@@ -23,8 +23,6 @@
 namespace owb::test {
 namespace {
 
-constexpr int kVehiclesAllLanes = 1005;
-
 class StudyWindowTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -61,10 +59,10 @@ TEST_F(StudyWindowTest, OpeningAStudyProcessesItWhileTheWindowKeepsWorking) {
   const DeviceData& study = app->fileStudy;
   EXPECT_EQ(app->currentStudy, &app->fileStudy);
   EXPECT_EQ(study.derived.chunks.size(), 8u);
-  EXPECT_GT(study.totals[kVehiclesAllLanes], 40000);
+  EXPECT_GT(study.totals[totals_slot::kVehicles], 40000);
   EXPECT_TRUE(Panel("DataOverviewPanel")->isVisible());
   EXPECT_EQ(Panel("DataOverviewPanel")->windowTitle(), "Data Overview - sample.owb");
-  EXPECT_EQ(Text("LabelTotalVehicles").toInt(), study.totals[kVehiclesAllLanes]);
+  EXPECT_EQ(Text("LabelTotalVehicles").toInt(), study.totals[totals_slot::kVehicles]);
   EXPECT_EQ(Text("LabelLocation"), "Sample Road at Mill Creek bridge");
   EXPECT_EQ(Status(), "");
   EXPECT_TRUE(dialogs.asked.empty());

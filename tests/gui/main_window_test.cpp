@@ -199,8 +199,8 @@ TEST_F(MainWindowTest, DownloadShowsProgressAndHandsTheStudyToProcessing) {
   EXPECT_EQ(study.layout.laneCount, app->preferences.layout2Channel.lanes);
   EXPECT_EQ(study.layout.lanes[0].spacingCm, app->preferences.hoseSpacingCm);
   EXPECT_EQ(study.modified, 1);
-  EXPECT_GT(study.totals[1005], 100);
-  EXPECT_EQ(Text("LabelTotalVehicles").toInt() + 0, study.totals[1005]);
+  EXPECT_GT(study.totals[totals_slot::kVehicles], 100);
+  EXPECT_EQ(Text("LabelTotalVehicles").toInt(), study.totals[totals_slot::kVehicles]);
   EXPECT_EQ(Status(), "");
   // The unit's commands are offered again.
   EXPECT_TRUE(Offered("ButtonClearUnitData"));

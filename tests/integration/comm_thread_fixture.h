@@ -50,6 +50,7 @@ class Listener : public CommEvents {
     }
     if (onProgress) onProgress(p);
   }
+  void DownloadComplete(DeviceData& unit) override { downloadedImage = unit.rawMemory.data(); }
   void LiveStarted() override { liveStarts++; }
   void LiveValuesChanged(const DeviceData& unit) override {
     {
@@ -101,6 +102,7 @@ class Listener : public CommEvents {
   std::atomic<int> liveStarts{0};
   std::atomic<int> liveChanges{0};
   std::atomic<int> liveEnds{0};
+  std::atomic<const std::uint8_t*> downloadedImage{nullptr};  // where the thread read the memory to
   std::function<void(const DownloadProgress&)> onProgress;
 };
 

@@ -2,6 +2,8 @@
 // simulated counter: both memory kinds at both speeds, each failing step, aborts, page retries,
 // locked units, the ID write, refresh and the operator time-out.
 
+#include <future>
+
 #include "comm_thread_fixture.h"
 
 namespace owb::test {
@@ -43,6 +45,50 @@ TEST_F(CommThreadTest, DownloadsTheWholeMemoryByteForByte) {
     EXPECT_TRUE(Logged("Command: Download data successful."));
     TearDown();
   }
+}
+
+// The memory the thread read is the memory the study holds: handed over, never copied.
+TEST_F(CommThreadTest, DownloadedImageIsMovedIntoTheStudy) {
+  Start(Unit(SimMemory::Nand, 2048 * 9 + 300));
+  ASSERT_EQ(app->Download(), 0);
+  ASSERT_NE(listener.downloadedImage.load(), nullptr);
+  EXPECT_EQ(app->downloadStudy.rawMemory.data(), listener.downloadedImage.load());
+  EXPECT_EQ(app->downloadStudy.rawMemory, SimulatorMemory());
+}
+
+// Whoever waits on the thread is woken by it: when it connects, when it lowers a command's
+// entry, and when it ends.
+TEST_F(CommThreadTest, WaitingCallersAreWokenByTheThread) {
+  simulator = std::make_unique<sim::CounterSimulator>(Unit(SimMemory::Flash, 100));
+  std::string error;
+  ASSERT_TRUE(simulator->Start(&error)) << error;
+  CommandBlock block;
+  CommandResult result;
+  DeviceData settings;
+  TCommThread::Options options;
+  options.link.timeouts = timeouts;
+  TCommThread thread(options, nullptr, block, result, settings);
+  ASSERT_EQ(thread.ConnectTo(simulator->devicePath()), 0);
+  thread.Start();
+  // A missed wake-up would show as a wait that lasts until its deadline.
+  const auto deadline = [] { return std::chrono::steady_clock::now() + std::chrono::minutes(1); };
+  const auto woken = [](std::future<bool>& waiting) {
+    return waiting.wait_for(std::chrono::seconds(30)) == std::future_status::ready && waiting.get();
+  };
+
+  auto connected = std::async(std::launch::async, [&] { return thread.WaitFor([&] { return thread.connected(); }, deadline()); });
+  EXPECT_TRUE(woken(connected));
+
+  block.Raise(cmd::kRefresh);
+  auto lowered = std::async(std::launch::async, [&] {
+    return thread.WaitFor([&] { return !block.IsSet(cmd::kRefresh); }, deadline());
+  });
+  EXPECT_TRUE(woken(lowered));
+
+  auto ended = std::async(std::launch::async, [&] { return thread.WaitFor([&] { return thread.finished(); }, deadline()); });
+  thread.RequestTermination();
+  EXPECT_TRUE(woken(ended));
+  thread.Join();
 }
 
 // A unit that fails a step of the download: the result code and text of that step, no image,

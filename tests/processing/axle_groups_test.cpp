@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "processing/processing_steps.h"
+#include "processing/axle_groups.h"
 #include "processing/study_fixture.h"
 
 namespace owb {

@@ -103,13 +103,13 @@ TEST(BinStudy, CountsClassesSpeedBinsMatrixAxlesAndTotals) {
   EXPECT_EQ(bin[bin_slot::LaneSpeed(1, 15)], 1);
   EXPECT_EQ(bin[bin_slot::LaneSpeed(1, 0)], 2);
   EXPECT_EQ(bin[bin_slot::LaneAxles(1)], 11);
-  EXPECT_EQ(totals[72 + 14], 1);
-  EXPECT_EQ(totals[72 + 15], 1);
-  EXPECT_EQ(totals[72], 2);
-  EXPECT_EQ(totals[392 + 64 + 14], 1);
-  EXPECT_EQ(totals[392 + 64], 2);
-  EXPECT_EQ(totals[978], 11);
-  EXPECT_EQ(totals[983], 11);
+  EXPECT_EQ(totals[totals_slot::Speed(14)], 1);
+  EXPECT_EQ(totals[totals_slot::Speed(15)], 1);
+  EXPECT_EQ(totals[totals_slot::Speed(0)], 2);
+  EXPECT_EQ(totals[totals_slot::LaneSpeed(1, 14)], 1);
+  EXPECT_EQ(totals[totals_slot::LaneSpeed(1, 0)], 2);
+  EXPECT_EQ(totals[totals_slot::kVehicleAxles], 11);
+  EXPECT_EQ(totals[totals_slot::LaneVehicleAxles(1)], 11);
 
   ASSERT_EQ(bins.matrixRows(), 15);
   ASSERT_EQ(bins.matrixColumns(), 13);
@@ -137,9 +137,11 @@ TEST(BinStudy, GapsRunFromTheEarlierVehiclesLastAxleOrFrontToFrontWithHeadway) {
     ASSERT_EQ(BinStudy(study, totals, vehicles, 1, bins, {}), 0);
     const int g = headway ? 3 : 1;
     EXPECT_EQ(bins[0][bin_slot::LaneGap(1, g)], 1);  // the first vehicle has no gap
-    EXPECT_EQ(totals[136 + g], 1);
-    EXPECT_EQ(totals[648 + 64 + g], 1);
-    EXPECT_EQ(totals[136] + totals[136 + 1] + totals[136 + 2] + totals[136 + 3], 1);
+    EXPECT_EQ(totals[totals_slot::Gap(g)], 1);
+    EXPECT_EQ(totals[totals_slot::LaneGap(1, g)], 1);
+    int gaps = 0;
+    for (int b = 0; b <= 3; ++b) gaps += totals[totals_slot::Gap(b)];
+    EXPECT_EQ(gaps, 1);
   }
 }
 
@@ -168,9 +170,9 @@ TEST(BinStudy, HitsOnlyCountsChannelsHitGapsAndDirectionalPairs) {
   EXPECT_EQ(bins[0][523 + 1], 4);
   EXPECT_EQ(bins[0][523 + 3], 1);
   EXPECT_EQ(bins[1][523], 1);
-  EXPECT_EQ(totals[136 + 1], 4);
-  EXPECT_EQ(totals[712 + 3], 1);
-  EXPECT_EQ(totals[136], 1);
+  EXPECT_EQ(totals[totals_slot::Gap(1)], 4);
+  EXPECT_EQ(totals[totals_slot::LaneGap(1, 3)], 1);
+  EXPECT_EQ(totals[totals_slot::Gap(0)], 1);
 }
 
 TEST(BinStudy, ALaterSegmentContinuesTheLastBin) {

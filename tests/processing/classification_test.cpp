@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "processing/classification.h"
+#include "processing/classify_lane.h"
+#include "processing/merge_lane_vehicles.h"
 #include "processing/recluster_moves.h"
 #include "processing/run_layout.h"
 #include "processing/study_fixture.h"
@@ -98,12 +99,12 @@ TEST_F(ClassifyFixture, ClassifiedClustersBecomeVehiclesWithSpacingsAndTotals) {
   EXPECT_NEAR(vehicles[0].speed, 60.0, 0.5);
   EXPECT_EQ(vehicles[0].lane, 1);
   EXPECT_NEAR(vehicles[1].firstHitA.seconds, 15.0, 0.001);
-  EXPECT_EQ(totals_[7 + 2], 1);
-  EXPECT_EQ(totals_[7 + 6], 1);
-  EXPECT_EQ(totals_[135 + 64 + 6], 1);
-  EXPECT_EQ(totals_[1005], 2);
-  EXPECT_EQ(totals_[1006], 2);
-  EXPECT_EQ(totals_[988], 2 * 5);
+  EXPECT_EQ(totals_[totals_slot::Class(2)], 1);
+  EXPECT_EQ(totals_[totals_slot::Class(6)], 1);
+  EXPECT_EQ(totals_[totals_slot::LaneClass(1, 6)], 1);
+  EXPECT_EQ(totals_[totals_slot::kVehicles], 2);
+  EXPECT_EQ(totals_[totals_slot::LaneVehicles(1)], 2);
+  EXPECT_EQ(totals_[totals_slot::kUsedHits], 2 * 5);
   EXPECT_EQ(study_.derived.laneVehicles[0].size(), 2u);
 }
 
@@ -125,7 +126,10 @@ TEST_F(ClassifyFixture, WithoutAWorkingSchemeTheLaneGetsNoVehicles) {
   Run(traffic);
   EXPECT_TRUE(study_.derived.vehicles.empty());
   COUNTER_DATA totals;
-  const LaneCounterSlots slots{totals[997], totals[993], totals[979], totals[1001]};
+  const LaneCounterSlots slots{totals[totals_slot::LaneClustersAdded(1)],
+                               totals[totals_slot::LaneReclusterings(1)],
+                               totals[totals_slot::LaneUnusedAxles(1)],
+                               totals[totals_slot::LaneUnclassified(1)]};
   EXPECT_EQ(ClassifyLane(study_, ReadRunLayout(study_.layout, study_.processing), 1,
                          study_.derived.laneClusters[0], study_.derived.laneVehicles[0], slots),
             -1);
@@ -147,14 +151,20 @@ TEST_F(ClassifyFixture, AClusterWhoseFirstBHitIsNotLaterThanItsFirstAHitIsSkippe
   clusters[clusters.First()].firstB = 0;
   study_.derived.laneVehicles[0].Clear();
   COUNTER_DATA totals;
-  const LaneCounterSlots slots{totals[997], totals[993], totals[979], totals[1001]};
+  const LaneCounterSlots slots{totals[totals_slot::LaneClustersAdded(1)],
+                               totals[totals_slot::LaneReclusterings(1)],
+                               totals[totals_slot::LaneUnusedAxles(1)],
+                               totals[totals_slot::LaneUnclassified(1)]};
   ASSERT_EQ(ClassifyLane(study_, ReadRunLayout(study_.layout, study_.processing), 1, clusters,
                          study_.derived.laneVehicles[0], slots),
             0);
   const VehicleList& lane = study_.derived.laneVehicles[0];
   ASSERT_EQ(lane.size(), 1u);
   EXPECT_NEAR(lane[0].firstHitA.seconds, 20.0, 0.001);
-  for (int slot : {979, 993, 997, 1001}) EXPECT_EQ(totals[slot], 0) << slot;
+  for (const std::int32_t& count : {slots.addedClusters, slots.reclusterings, slots.unusedAxles,
+                                     slots.unclassified}) {
+    EXPECT_EQ(count, 0);
+  }
 }
 
 TEST_F(ClassifyFixture, AlwaysClassifyMakesTheGivenNumberOfVehiclesPerCluster) {
@@ -176,9 +186,9 @@ TEST_F(ClassifyFixture, AlwaysClassifyMakesTheGivenNumberOfVehiclesPerCluster) {
     traffic.Vehicle(0, 1, kSpacing, 15.0, 50.0, {400, 130, 500, 130});
     Run(traffic);
     EXPECT_EQ(Vehicles(), c.expected);
-    EXPECT_EQ(totals_[1001], 0);
-    EXPECT_EQ(totals_[977], 0);
-    EXPECT_EQ(totals_[7 + 15], c.count);
+    EXPECT_EQ(totals_[totals_slot::LaneUnclassified(1)], 0);
+    EXPECT_EQ(totals_[totals_slot::kUnusedAxles], 0);
+    EXPECT_EQ(totals_[totals_slot::Class(15)], c.count);
     // Vehicles of the handling carry no spacings.
     if (c.count > 0) {
       EXPECT_TRUE(study_.derived.vehicles.Spacings(study_.derived.vehicles[1]).empty());
@@ -200,9 +210,9 @@ TEST_F(ClassifyFixture, DivideCarriesTheRemainderToTheNextDividedCluster) {
   ASSERT_EQ(ClusterAxles(), (std::vector<std::uint32_t>{7, 3, 2, 3}));
   // 7 -> 2 x 3 (carry 2); 3 + 2 -> 2 x 2 (carry 0); 2 -> none (carry 2); 3 + 2 -> 2 x 2.
   EXPECT_EQ(Vehicles(), (VehicleRows{{2, 3}, {2, 3}, {2, 2}, {2, 2}, {2, 2}, {2, 2}}));
-  EXPECT_EQ(totals_[7 + 2], 6);
-  EXPECT_EQ(totals_[1001], 0);
-  EXPECT_EQ(totals_[988], 2 * 14);
+  EXPECT_EQ(totals_[totals_slot::Class(2)], 6);
+  EXPECT_EQ(totals_[totals_slot::LaneUnclassified(1)], 0);
+  EXPECT_EQ(totals_[totals_slot::kUsedHits], 2 * 14);
 }
 
 TEST_F(ClassifyFixture, DivideByZeroMakesNoVehicle) {
@@ -236,8 +246,8 @@ TEST_F(ClassifyFixture, PercentageTableKeepsTheMixAcrossSegments) {
   Run(next);
   EXPECT_EQ(Vehicles(), (VehicleRows{{3, 2}}));
   EXPECT_EQ(study_.derived.tableTotal, 4u);
-  EXPECT_EQ(totals_[7 + 2], 2);
-  EXPECT_EQ(totals_[7 + 3], 2);
+  EXPECT_EQ(totals_[totals_slot::Class(2)], 2);
+  EXPECT_EQ(totals_[totals_slot::Class(3)], 2);
 }
 
 TEST_F(ClassifyFixture, PercentageTableTestsAxlesAndSharesTheRestAmongClassesWithoutPercent) {
@@ -271,8 +281,12 @@ TEST_F(ClassifyFixture, HandlingNothingLeavesClustersOutOfEveryCount) {
   traffic.Vehicle(0, 1, kSpacing, 15.0, 50.0, {300, 300, 300});
   Run(traffic);
   EXPECT_EQ(Vehicles(), (VehicleRows{{2, 2}}));
-  for (int slot : {977, 979, 993, 997, 1001}) EXPECT_EQ(totals_[slot], 0) << slot;
-  EXPECT_EQ(totals_[1005], 1);
+  for (const int slot : {totals_slot::kUnusedAxles, totals_slot::LaneUnusedAxles(1),
+                         totals_slot::LaneReclusterings(1), totals_slot::LaneClustersAdded(1),
+                         totals_slot::LaneUnclassified(1)}) {
+    EXPECT_EQ(totals_[slot], 0) << slot;
+  }
+  EXPECT_EQ(totals_[totals_slot::kVehicles], 1);
   EXPECT_EQ(ClusterAxles(), (std::vector<std::uint32_t>{2, 4}));
 }
 
@@ -282,9 +296,9 @@ TEST_F(ClassifyFixture, ReclusterAllAxlesSplitsAtTheGapAndCommitsBothParts) {
   working().reclusterAllAxles = 1;
   Run(TwoTrucksInOneCluster());
   EXPECT_EQ(Vehicles(), (VehicleRows{{6, 3}, {6, 3}}));
-  EXPECT_EQ(totals_[993], 1);
-  EXPECT_EQ(totals_[997], 1);
-  EXPECT_EQ(totals_[1001], 0);
+  EXPECT_EQ(totals_[totals_slot::LaneReclusterings(1)], 1);
+  EXPECT_EQ(totals_[totals_slot::LaneClustersAdded(1)], 1);
+  EXPECT_EQ(totals_[totals_slot::LaneUnclassified(1)], 0);
   // The parts replaced the cluster; the second vehicle starts at the fourth axle.
   EXPECT_EQ(ClusterAxles(), (std::vector<std::uint32_t>{3, 3}));
   const VehicleList& vehicles = study_.derived.vehicles;
@@ -303,8 +317,8 @@ TEST_F(ClassifyFixture, ReclusterFrontPartOnlyCommitsAtOnceAndExaminesTheRemaind
   working().reclusterAllAxles = 0;
   Run(TwoTrucksInOneCluster());
   EXPECT_EQ(Vehicles(), (VehicleRows{{6, 3}, {6, 3}}));
-  EXPECT_EQ(totals_[993], 1);
-  EXPECT_EQ(totals_[997], 0);
+  EXPECT_EQ(totals_[totals_slot::LaneReclusterings(1)], 1);
+  EXPECT_EQ(totals_[totals_slot::LaneClustersAdded(1)], 0);
   EXPECT_EQ(ClusterAxles(), (std::vector<std::uint32_t>{3, 3}));
 }
 
@@ -319,7 +333,7 @@ TEST_F(ClassifyFixture, ReclusterTestsSendSmallClustersToTheOtherHandling) {
   working().alwaysCount = 1;
   Run(TwoTrucksInOneCluster());
   EXPECT_EQ(Vehicles(), (VehicleRows{{15, 6}}));
-  EXPECT_EQ(totals_[993], 0);
+  EXPECT_EQ(totals_[totals_slot::LaneReclusterings(1)], 0);
 }
 
 TEST_F(ClassifyFixture, AFailedReclusterGetsTheFurtherHandlingOrCountsAsUnclassified) {
@@ -335,11 +349,11 @@ TEST_F(ClassifyFixture, AFailedReclusterGetsTheFurtherHandlingOrCountsAsUnclassi
     working().alwaysCount = 1;
     Run(TwoTrucksInOneCluster());
     EXPECT_EQ(Vehicles(), (further ? VehicleRows{{15, 6}} : VehicleRows{}));
-    EXPECT_EQ(totals_[1001], further ? 0 : 1);
-    EXPECT_EQ(totals_[979], further ? 0 : 6);
-    EXPECT_EQ(totals_[977], further ? 0 : 6);
-    EXPECT_EQ(totals_[993], 0);
-    EXPECT_EQ(totals_[997], 0);
+    EXPECT_EQ(totals_[totals_slot::LaneUnclassified(1)], further ? 0 : 1);
+    EXPECT_EQ(totals_[totals_slot::LaneUnusedAxles(1)], further ? 0 : 6);
+    EXPECT_EQ(totals_[totals_slot::kUnusedAxles], further ? 0 : 6);
+    EXPECT_EQ(totals_[totals_slot::LaneReclusterings(1)], 0);
+    EXPECT_EQ(totals_[totals_slot::LaneClustersAdded(1)], 0);
     // The source cluster stays in the lane's list.
     EXPECT_EQ(ClusterAxles(), (std::vector<std::uint32_t>{6}));
   }
@@ -372,9 +386,9 @@ TEST_F(ClassifyFixture, ReclusterBacktracksWhenALaterPartCannotBeClassified) {
   traffic.Vehicle(2, 3, kSpacing, 10.0, 40.0, {300, 300, 120, 500});
   Run(traffic);
   EXPECT_EQ(Vehicles(), (VehicleRows{{2, 2}, {6, 3}}));
-  EXPECT_EQ(totals_[993 + 1], 1);
-  EXPECT_EQ(totals_[997 + 1], 1);
-  EXPECT_EQ(totals_[1001 + 1], 0);
+  EXPECT_EQ(totals_[totals_slot::LaneReclusterings(2)], 1);
+  EXPECT_EQ(totals_[totals_slot::LaneClustersAdded(2)], 1);
+  EXPECT_EQ(totals_[totals_slot::LaneUnclassified(2)], 0);
   EXPECT_EQ(ClusterAxles(2), (std::vector<std::uint32_t>{2, 3}));
   EXPECT_EQ(study_.derived.vehicles[1].lane, 2);
 }
@@ -400,9 +414,9 @@ TEST_F(ClassifyFixture, FrontPartReclusteringAxleByAxleEndsWithEmptyPartsAsUncla
   for (int i = 0; i < 50; ++i) traffic.Vehicle(2, 3, kSpacing, 10.0 + 4.0 * i, 60.0, {300});
   Run(traffic);
   EXPECT_TRUE(Vehicles().empty());
-  EXPECT_EQ(totals_[1002], 50);
-  EXPECT_EQ(totals_[980], 100);
-  EXPECT_EQ(totals_[994], 0);
+  EXPECT_EQ(totals_[totals_slot::LaneUnclassified(2)], 50);
+  EXPECT_EQ(totals_[totals_slot::LaneUnusedAxles(2)], 100);
+  EXPECT_EQ(totals_[totals_slot::LaneReclusterings(2)], 0);
   EXPECT_EQ(ClusterAxles(2), std::vector<std::uint32_t>(50, 2));
 }
 
@@ -419,8 +433,8 @@ TEST_F(ClassifyFixture, CommittedRemainderMarkDoesNotReachLaterClusters) {
   traffic.Vehicle(0, 1, kSpacing, 30.0, 40.0, {300, 120, 120, 120});  // 5 axles, no part a truck
   Run(traffic);
   EXPECT_EQ(Vehicles(), (VehicleRows{{6, 3}, {6, 3}, {15, 5}}));
-  EXPECT_EQ(totals_[1001], 0);
-  EXPECT_EQ(totals_[979], 0);
+  EXPECT_EQ(totals_[totals_slot::LaneUnclassified(1)], 0);
+  EXPECT_EQ(totals_[totals_slot::LaneUnusedAxles(1)], 0);
 }
 
 TEST_F(ClassifyFixture, AFailedReclusterOfACommittedRemainderGetsNoFurtherHandling) {
@@ -435,9 +449,9 @@ TEST_F(ClassifyFixture, AFailedReclusterOfACommittedRemainderGetsNoFurtherHandli
   traffic.Vehicle(0, 1, kSpacing, 10.0, 40.0, {300, 120, 400, 300});
   Run(traffic);
   EXPECT_EQ(Vehicles(), (VehicleRows{{6, 3}}));
-  EXPECT_EQ(totals_[1001], 1);
-  EXPECT_EQ(totals_[979], 2);
-  EXPECT_EQ(totals_[993], 1);
+  EXPECT_EQ(totals_[totals_slot::LaneUnclassified(1)], 1);
+  EXPECT_EQ(totals_[totals_slot::LaneUnusedAxles(1)], 2);
+  EXPECT_EQ(totals_[totals_slot::LaneReclusterings(1)], 1);
 }
 
 TEST(ReclusterMoves, MovingAxlesTakesTheLastHitsOfThePart) {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "processing/decode_hit_stream.h"
 #include "processing/hit_stream_builder.h"
-#include "processing/processing_steps.h"
 #include "processing/traffic.h"
 
 namespace owb {
@@ -37,19 +37,22 @@ TEST(ChooseHitStreamFormat, FollowsStorageAndDeviceKind) {
   struct Case {
     std::int32_t storage, device;
     bool highResolution;
-    HitEncoding encoding;
+    MemoryEncoding encoding;
     double rate;
   };
   const Case cases[] = {
-      {3, 301, false, HitEncoding::kFourByteCarry, 1200},
-      {3, 0, true, HitEncoding::kFourByteCarry, 1200},
-      {5, 1, true, HitEncoding::kNone, 0},
-      {5, 2, false, HitEncoding::kNibble, 4096},
-      {4, 4, true, HitEncoding::kNibble, 32768},
-      {5, 5, false, HitEncoding::kNibble, 4096},
-      {5, 8, false, HitEncoding::kEightByte, 32768},
-      {5, 6, true, HitEncoding::kNone, 0},
-      {0, 3, true, HitEncoding::kNone, 0},
+      {3, 301, false, MemoryEncoding::kFourByteCarry, 1200},
+      {3, 0, true, MemoryEncoding::kFourByteCarry, 1200},
+      {5, 1, true, MemoryEncoding::kTurningMovements, 0},
+      {5, 301, false, MemoryEncoding::kNone, 0},
+      {4, 3, false, MemoryEncoding::kNibble, 4096},
+      {5, 0, true, MemoryEncoding::kNone, 0},
+      {5, 2, false, MemoryEncoding::kNibble, 4096},
+      {4, 4, true, MemoryEncoding::kNibble, 32768},
+      {5, 5, false, MemoryEncoding::kNibble, 4096},
+      {5, 8, false, MemoryEncoding::kEightByte, 32768},
+      {5, 6, true, MemoryEncoding::kNone, 0},
+      {0, 3, true, MemoryEncoding::kNone, 0},
   };
   for (const Case& c : cases) {
     const HitStreamFormat f = ChooseHitStreamFormat(c.storage, c.device, c.highResolution);

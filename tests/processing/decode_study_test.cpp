@@ -60,7 +60,7 @@ TEST_P(DecodeEveryEncoding, CutsThreeCalendarDaysIntoThreeSegments) {
   EXPECT_EQ(counts.backwardSteps, 0);
   EXPECT_TRUE(prompt.asked.empty());
   // Every hit decoded in its own day, binned at its own minute.
-  EXPECT_EQ(study.totals[4], 3);
+  EXPECT_EQ(study.totals[totals_slot::HitsDecoded(0)], 3);
   ASSERT_EQ(study.derived.binnedData.size(), 4u);  // the first bin at the study start, then 3
   EXPECT_EQ(study.derived.binnedData[3].binStart, At(7, 1, 0, 0));
   EXPECT_EQ(study.derived.binnedData[3][bin_slot::Hits(0)], 1);
@@ -102,7 +102,7 @@ TEST(DecodeStudy, ARecordFiveThousandDaysOnIsOneCorruptedByteAndLeavesTheClock) 
   EXPECT_EQ(counts.corruptedBytes, 1);
   EXPECT_EQ(counts.backwardSteps, 0);
   EXPECT_EQ(study.derived.chunks.size(), 1u);
-  EXPECT_EQ(study.totals[4], 2);
+  EXPECT_EQ(study.totals[totals_slot::HitsDecoded(0)], 2);
   EXPECT_TRUE(prompt.asked.empty());  // no warnings asked for
 }
 
@@ -199,8 +199,8 @@ TEST(DecodeStudy, CountOnlyIntervalsCarryTheFractionOfAVehicle) {
   EXPECT_EQ(bins[0][bin_slot::LaneVehicles(1)], 1);
   EXPECT_EQ(bins[1][bin_slot::LaneVehicles(1)], 2);
   EXPECT_EQ(bins[0][bin_slot::LaneAxles(1)], 3);
-  EXPECT_EQ(study.totals[1005], 3);
-  EXPECT_EQ(study.totals[1006], 3);
+  EXPECT_EQ(study.totals[totals_slot::kVehicles], 3);
+  EXPECT_EQ(study.totals[totals_slot::LaneVehicles(1)], 3);
 }
 
 TEST(DecodeStudy, CountOnlyUsesTheAxleFactorOfTheIntervalsDay) {
@@ -249,8 +249,10 @@ TEST(DecodeStudy, CountsTheKeptHitsNoVehicleUsed) {
   DefaultAnswerPrompt prompt;
   ASSERT_EQ(DecodeStudy(study, false, prompt), 0);
   // Only the lane's A and B channels count; channel C is not a lane hose.
-  EXPECT_EQ(study.totals[987], study.totals[0] + study.totals[1] - study.totals[988]);
-  EXPECT_EQ(study.totals[0] + study.totals[1], 3);
+  const COUNTER_DATA& totals = study.totals;
+  const std::int32_t kept = totals[totals_slot::HitsKept(0)] + totals[totals_slot::HitsKept(1)];
+  EXPECT_EQ(totals[totals_slot::kUnusedHits], kept - totals[totals_slot::kUsedHits]);
+  EXPECT_EQ(kept, 3);
 }
 
 BinList BinsWithHits(const std::vector<std::pair<int, int>>& minutesAndHits) {

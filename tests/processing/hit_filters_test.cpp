@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "processing/hit_filters.h"
 #include "processing/process_study.h"
-#include "processing/processing_steps.h"
 #include "processing/study_fixture.h"
 #include "processing/traffic.h"
 
@@ -44,7 +44,7 @@ TEST(FilterDwell, DropsAHitExactlyOneDwellAfterTheLastKeptHit) {
     HoseHitList filtered;
     FilterDwell(HoseHits({1000, 1000 + c.step}), kDwell, true, filtered, totals);
     EXPECT_EQ(filtered.size(), c.kept) << c.step;
-    EXPECT_EQ(totals[972], static_cast<std::int32_t>(2 - c.kept)) << c.step;
+    EXPECT_EQ(totals[totals_slot::kEchoesRemoved], static_cast<std::int32_t>(2 - c.kept)) << c.step;
   }
 }
 
@@ -54,7 +54,7 @@ TEST(FilterDwell, MeasuresFromTheLastKeptHitNotTheLastHit) {
   // 1500 and 2500 ring after 1000; 3100 lies more than a dwell after 1000.
   FilterDwell(HoseHits({1000, 1500, 2500, 3100, 3200}), kDwell, true, filtered, totals);
   EXPECT_EQ(TicksOf(filtered), (std::vector<std::uint64_t>{1000, 3100}));
-  EXPECT_EQ(totals[972], 3);
+  EXPECT_EQ(totals[totals_slot::kEchoesRemoved], 3);
 }
 
 TEST(FilterDwell, KeepsEverythingWhenDwellsAreNotRemoved) {
@@ -62,7 +62,7 @@ TEST(FilterDwell, KeepsEverythingWhenDwellsAreNotRemoved) {
   HoseHitList filtered;
   FilterDwell(HoseHits({1000, 1001, 1002}), kDwell, false, filtered, totals);
   EXPECT_EQ(filtered.size(), 3u);
-  EXPECT_EQ(totals[972], 0);
+  EXPECT_EQ(totals[totals_slot::kEchoesRemoved], 0);
 }
 
 TEST(RemoveEchoes, TheSecondHitStaysHowEverCloseItIs) {
@@ -72,7 +72,7 @@ TEST(RemoveEchoes, TheSecondHitStaysHowEverCloseItIs) {
   HoseHitList hits = HoseHits({1000, 1001, 1002, 3049, 3050, 3051});
   RemoveEchoes(hits, kDwell, totals);
   EXPECT_EQ(TicksOf(hits), (std::vector<std::uint64_t>{1000, 1001, 3050}));
-  EXPECT_EQ(totals[972], 3);
+  EXPECT_EQ(totals[totals_slot::kEchoesRemoved], 3);
 }
 
 TEST(RunLayout, DwellOfAHoseFollowsTheMedianSplit) {
@@ -127,7 +127,7 @@ TEST(ProcessStudyDwell, HosesBeyondTheMedianUseTheSecondDwell) {
   EXPECT_EQ(study.derived.filteredHits[1].size(), 2u);
   EXPECT_EQ(study.derived.filteredHits[2].size(), 1u);
   EXPECT_EQ(study.derived.filteredHits[3].size(), 1u);
-  EXPECT_EQ(totals[972], 2);
+  EXPECT_EQ(totals[totals_slot::kEchoesRemoved], 2);
 }
 
 TEST(SplitHitsByHose, DropsChannelsBeyondTheLaidHosesUncounted) {
@@ -138,10 +138,10 @@ TEST(SplitHitsByHose, DropsChannelsBeyondTheLaidHosesUncounted) {
   COUNTER_DATA totals;
   test::RunSegment(study, traffic.Stream(), totals);
   EXPECT_EQ(study.derived.decodedHits.size(), 6u);
-  EXPECT_EQ(totals[4], 2);
-  EXPECT_EQ(totals[5], 1);
-  EXPECT_EQ(totals[6], 0);
-  EXPECT_EQ(totals[7], 0);
+  EXPECT_EQ(totals[totals_slot::HitsDecoded(0)], 2);
+  EXPECT_EQ(totals[totals_slot::HitsDecoded(1)], 1);
+  EXPECT_EQ(totals[totals_slot::HitsDecoded(2)], 0);
+  EXPECT_EQ(totals[totals_slot::HitsDecoded(3)], 0);
   EXPECT_EQ(study.derived.hoseHits[2].size(), 0u);
   EXPECT_EQ(study.derived.studyHits.size(), 3u);
 }

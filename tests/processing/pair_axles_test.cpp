@@ -67,9 +67,9 @@ TEST_F(PairAxlesTest, ACarMakesOneClusterWithItsSpeedAndLength) {
   EXPECT_EQ(found[0].laneBit, 1);
   EXPECT_EQ(found[0].firstA, 0);
   EXPECT_EQ(found[0].lastA, 1);
-  EXPECT_EQ(totals[989], 1);
-  EXPECT_EQ(totals[0], 2);
-  EXPECT_EQ(totals[1], 2);
+  EXPECT_EQ(totals[totals_slot::LaneClusters(1)], 1);
+  EXPECT_EQ(totals[totals_slot::HitsKept(0)], 2);
+  EXPECT_EQ(totals[totals_slot::HitsKept(1)], 2);
 }
 
 // The first vehicle of a segment starts at the first hit of the lane: nothing before it.
@@ -95,7 +95,7 @@ TEST_F(PairAxlesTest, PairsFrom5To159KmhStartClusters) {
     Run({{kStart, c.pair}, {kStart + gap, c.pair}});
     const std::vector<CLUSTER_DATA> found = Clusters();
     ASSERT_EQ(found.size(), c.cluster ? 1u : 0u) << c.kmh;
-    EXPECT_EQ(totals[989], c.cluster ? 1 : 0) << c.kmh;
+    EXPECT_EQ(totals[totals_slot::LaneClusters(1)], c.cluster ? 1 : 0) << c.kmh;
     if (c.cluster) {
       EXPECT_EQ(found[0].speed, c.kmh);
       EXPECT_EQ(found[0].axles, 2u);
@@ -110,7 +110,7 @@ TEST_F(PairAxlesTest, ASpeedChangeOfMoreThan12KmhEndsTheVehicle) {
     Run({{kStart, 4915}, {kStart + 6000, pair}});
     EXPECT_EQ(Clusters().size(), clusters) << pair;
     // The one-axle candidate is counted even when it is dropped.
-    EXPECT_EQ(totals[989], 1) << pair;
+    EXPECT_EQ(totals[totals_slot::LaneClusters(1)], 1) << pair;
   }
 }
 
@@ -156,7 +156,7 @@ TEST_F(PairAxlesTest, AVehicleInTheOtherDirectionIsSkipped) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].speed, 70.0);
   EXPECT_EQ(found[0].firstA, 2);
-  EXPECT_EQ(totals[989], 1);
+  EXPECT_EQ(totals[totals_slot::LaneClusters(1)], 1);
 }
 
 TEST_F(PairAxlesTest, ALaneWithOnlyAnAHoseHasNoClustersButKeepsItsHits) {
@@ -165,11 +165,11 @@ TEST_F(PairAxlesTest, ALaneWithOnlyAnAHoseHasNoClustersButKeepsItsHits) {
   traffic.Car(10.0, 60.0, 300, kSpacing).Car(20.0, 50.0, 300, kSpacing);
   Run(traffic);
   EXPECT_TRUE(clusters().empty());
-  EXPECT_EQ(totals[989], 0);
-  EXPECT_EQ(totals[4], 4);
-  EXPECT_EQ(totals[5], 4);
-  EXPECT_EQ(totals[0], 4);  // lane 1 uses channel A
-  EXPECT_EQ(totals[1], 0);  // channel B carries no lane
+  EXPECT_EQ(totals[totals_slot::LaneClusters(1)], 0);
+  EXPECT_EQ(totals[totals_slot::HitsDecoded(0)], 4);
+  EXPECT_EQ(totals[totals_slot::HitsDecoded(1)], 4);
+  EXPECT_EQ(totals[totals_slot::HitsKept(0)], 4);  // lane 1 uses channel A
+  EXPECT_EQ(totals[totals_slot::HitsKept(1)], 0);  // channel B carries no lane
   EXPECT_EQ(study.derived.studyHits.size(), 8u);
   EXPECT_TRUE(study.derived.vehicles.empty());
 }
@@ -190,7 +190,7 @@ TEST_F(PairAxlesTest, TrafficMakesOneClusterPerVehicle) {
   EXPECT_EQ(found[2].axles, 5u);
   EXPECT_NEAR(found[2].length, 1490, 1);
   EXPECT_EQ(found[3].speed, 95.0);
-  EXPECT_EQ(totals[989], 4);
+  EXPECT_EQ(totals[totals_slot::LaneClusters(1)], 4);
   for (std::size_t i = 1; i < found.size(); ++i) {
     EXPECT_LT(TimeA(found[i - 1].lastA), TimeA(found[i].firstA));
   }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "processing/process_study.h"
-#include "processing/processing_steps.h"
+#include "processing/vehicle_totals.h"
 #include "processing/study_fixture.h"
 #include "processing/traffic.h"
 
@@ -48,12 +48,12 @@ TEST_P(ProcessEveryEncoding, TurnsTrafficIntoClustersAndTotals) {
   const double tolerance = GetParam() == StreamEncoding::kFourByteCarry ? 4.0 : 0.0;
   ASSERT_EQ(speeds.size(), 5u);
   for (std::size_t i = 0; i < speeds.size(); ++i) EXPECT_NEAR(speeds[i], expected[i], tolerance);
-  EXPECT_EQ(totals[4], 14);
-  EXPECT_EQ(totals[5], 14);
-  EXPECT_EQ(totals[0], 14);
-  EXPECT_EQ(totals[1], 14);
-  EXPECT_EQ(totals[989], 5);
-  EXPECT_EQ(totals[972], 0);
+  EXPECT_EQ(totals[totals_slot::HitsDecoded(0)], 14);
+  EXPECT_EQ(totals[totals_slot::HitsDecoded(1)], 14);
+  EXPECT_EQ(totals[totals_slot::HitsKept(0)], 14);
+  EXPECT_EQ(totals[totals_slot::HitsKept(1)], 14);
+  EXPECT_EQ(totals[totals_slot::LaneClusters(1)], 5);
+  EXPECT_EQ(totals[totals_slot::kEchoesRemoved], 0);
   EXPECT_EQ(study.derived.studyHits.size(), 28u);
   EXPECT_EQ(study.processed, 1);
   EXPECT_EQ(study.derived.tickRate, test::TickRateOf(GetParam()));
@@ -79,10 +79,10 @@ TEST(ProcessStudy, PairsEachLaneOfAMedianLayoutOnItsOwnHoses) {
   const ClusterList& lane2 = study.derived.laneClusters[1];
   EXPECT_EQ(lane2[lane2.First()].axles, 3u);
   EXPECT_EQ(lane2[lane2.First()].laneBit, 2);
-  EXPECT_EQ(totals[989], 2);
-  EXPECT_EQ(totals[990], 1);
-  EXPECT_EQ(totals[2], 3);
-  EXPECT_EQ(totals[3], 3);
+  EXPECT_EQ(totals[totals_slot::LaneClusters(1)], 2);
+  EXPECT_EQ(totals[totals_slot::LaneClusters(2)], 1);
+  EXPECT_EQ(totals[totals_slot::HitsKept(2)], 3);
+  EXPECT_EQ(totals[totals_slot::HitsKept(3)], 3);
 }
 
 TEST(ProcessStudy, HitsOnlyRemovesEchoesAndKeepsEveryHit) {
@@ -96,10 +96,10 @@ TEST(ProcessStudy, HitsOnlyRemovesEchoesAndKeepsEveryHit) {
   EXPECT_EQ(study.derived.filteredHits[0].size(), 3u);
   EXPECT_EQ(study.derived.filteredHits[1].size(), 2u);
   EXPECT_TRUE(study.derived.hoseHits[0].empty());
-  EXPECT_EQ(totals[972], 1);
-  EXPECT_EQ(totals[0], 3);
-  EXPECT_EQ(totals[1], 2);  // hits-only keeps hoses without a lane too
-  EXPECT_EQ(totals[4], 4);
+  EXPECT_EQ(totals[totals_slot::kEchoesRemoved], 1);
+  EXPECT_EQ(totals[totals_slot::HitsKept(0)], 3);
+  EXPECT_EQ(totals[totals_slot::HitsKept(1)], 2);  // hits-only keeps hoses without a lane too
+  EXPECT_EQ(totals[totals_slot::HitsDecoded(0)], 4);
   EXPECT_TRUE(study.derived.laneClusters[0].empty());
   EXPECT_EQ(study.derived.studyHits.size(), 5u);
 
@@ -108,7 +108,7 @@ TEST(ProcessStudy, HitsOnlyRemovesEchoesAndKeepsEveryHit) {
   totals = COUNTER_DATA();
   test::RunSegment(study, traffic.Stream(), totals, true);
   EXPECT_EQ(study.derived.studyHits.size(), 6u);
-  EXPECT_EQ(totals[972], 0);
+  EXPECT_EQ(totals[totals_slot::kEchoesRemoved], 0);
 }
 
 TEST(ProcessStudy, MergedHitsAreInTimeOrderWithTheAttributesMoved) {
@@ -149,13 +149,13 @@ TEST(ProcessStudy, EveryRunRebuildsItsListsAndAddsToTheTotals) {
   EXPECT_EQ(study.derived.laneClusters[0].size(), 5u);
   EXPECT_EQ(study.derived.studyHits.size(), 28u);
   for (const HoseHitList& list : study.derived.filteredHits) EXPECT_TRUE(list.empty());
-  EXPECT_EQ(totals[4], 28);
-  EXPECT_EQ(totals[989], 10);
+  EXPECT_EQ(totals[totals_slot::HitsDecoded(0)], 28);
+  EXPECT_EQ(totals[totals_slot::LaneClusters(1)], 10);
 
   // Without a totals record the run counts into a scratch record.
   ProcessStudy(study, nullptr, false, true, study.startTime, zero,
                static_cast<std::int32_t>(stream.size()), stream.data());
-  EXPECT_EQ(study.totals[4], 0);
+  EXPECT_EQ(study.totals[totals_slot::HitsDecoded(0)], 0);
   EXPECT_EQ(study.derived.laneClusters[0].size(), 5u);
 }
 
@@ -192,31 +192,32 @@ TEST(CountVehicleTotals, CountsVehiclesByClassAndLane) {
     lanes[lane - 1u].Append(v, {});
     merged.Append(v, {});
   };
-  add(4, 64, 2);   // slot 135 + 64 x 4 + 64 = 455
+  add(4, 64, 2);   // the last class slot of all
   add(4, 65, 6);   // a class without a slot of its own
   add(1, 2, 2);
   add(3, 9, 5);
   add(2, 0, 3);    // not classified
   COUNTER_DATA totals;
-  totals[979] = 3;
-  totals[982] = 4;
-  totals[977] = 99;
+  totals[totals_slot::LaneUnusedAxles(1)] = 3;
+  totals[totals_slot::LaneUnusedAxles(4)] = 4;
+  totals[totals_slot::kUnusedAxles] = 99;
   CountVehicleTotals(run, lanes, merged, totals);
-  EXPECT_EQ(totals[455], 1);
-  EXPECT_EQ(totals[7 + 64], 1);
-  EXPECT_EQ(totals[72], 0);   // speed bins start here
-  EXPECT_EQ(totals[456], 0);
-  EXPECT_EQ(totals[135 + 64 + 2], 1);
-  EXPECT_EQ(totals[9], 1);
-  EXPECT_EQ(totals[7 + 9], 1);
-  EXPECT_EQ(totals[1006], 1);
-  EXPECT_EQ(totals[1007], 0);
-  EXPECT_EQ(totals[1008], 1);
-  EXPECT_EQ(totals[1009], 2);
-  EXPECT_EQ(totals[1005], 4);
-  EXPECT_EQ(totals[977], 7);
+  EXPECT_EQ(totals[totals_slot::LaneClass(4, 64)], 1);
+  EXPECT_EQ(totals[totals_slot::Class(64)], 1);
+  // Class 65 would count in the speed-bin slots that follow the class slots.
+  EXPECT_EQ(totals[totals_slot::Speed(0)], 0);
+  EXPECT_EQ(totals[totals_slot::LaneSpeed(1, 0)], 0);
+  EXPECT_EQ(totals[totals_slot::LaneClass(1, 2)], 1);
+  EXPECT_EQ(totals[totals_slot::Class(2)], 1);
+  EXPECT_EQ(totals[totals_slot::Class(9)], 1);
+  EXPECT_EQ(totals[totals_slot::LaneVehicles(1)], 1);
+  EXPECT_EQ(totals[totals_slot::LaneVehicles(2)], 0);
+  EXPECT_EQ(totals[totals_slot::LaneVehicles(3)], 1);
+  EXPECT_EQ(totals[totals_slot::LaneVehicles(4)], 2);
+  EXPECT_EQ(totals[totals_slot::kVehicles], 4);
+  EXPECT_EQ(totals[totals_slot::kUnusedAxles], 7);
   // Lanes 1..3 have a B hose: 2 + 5 + 3 axles used two hits each; lane 4 has none.
-  EXPECT_EQ(totals[988], 20);
+  EXPECT_EQ(totals[totals_slot::kUsedHits], 20);
 }
 
 // Damaged memory in any format ends in hits or nothing, never in a crash or a hang.

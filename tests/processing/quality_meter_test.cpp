@@ -49,8 +49,8 @@ TEST(QualityMeter, ResetOfOneMeterLeavesTheOthersAndIgnoresBadIndexes) {
 TEST(ShowMeter, HighestLevelReachedGivesTextAndColours) {
   const MeterSettings s = Defaults();
   COUNTER_DATA totals;
-  totals[988] = 900;
-  totals[987] = 100;
+  totals[totals_slot::kUsedHits] = 900;
+  totals[totals_slot::kUnusedHits] = 100;
   const MeterDisplay data = ShowMeter(s.meters[kDataQualityMeter], DataQuality(totals));
   EXPECT_EQ(data.text, "Bad (90.0%)");
   EXPECT_EQ(data.level, 1);
@@ -81,18 +81,18 @@ TEST(QualityFigures, DataAndClassificationQuality) {
   EXPECT_EQ(DataQuality(totals), 0.0);
   EXPECT_EQ(ClassificationQuality(totals, layout), 0.0);
 
-  totals[989] = 190;  // clusters of lane 1
-  totals[997] = 10;   // added by re-clustering
-  totals[1001] = 20;  // left unclassified
+  totals[totals_slot::LaneClusters(1)] = 190;
+  totals[totals_slot::LaneClustersAdded(1)] = 10;
+  totals[totals_slot::LaneUnclassified(1)] = 20;
   EXPECT_DOUBLE_EQ(ClassificationQuality(totals, layout), 90.0);
 
   layout.laneCount = 2;
-  totals[990] = 95;
-  totals[998] = 5;
-  totals[1002] = 10;
+  totals[totals_slot::LaneClusters(2)] = 95;
+  totals[totals_slot::LaneClustersAdded(2)] = 5;
+  totals[totals_slot::LaneUnclassified(2)] = 10;
   EXPECT_DOUBLE_EQ(ClassificationQuality(totals, layout), 90.0);
-  totals[989] = 0;
-  totals[990] = 0;
+  totals[totals_slot::LaneClusters(1)] = 0;
+  totals[totals_slot::LaneClusters(2)] = 0;
   EXPECT_EQ(ClassificationQuality(totals, layout), 0.0);
 }
 
@@ -101,11 +101,11 @@ TEST(QualityFigures, ChannelQualityOfTwoAndOfWiderLayouts) {
   LAYOUT_DATA layout;
   layout.hoseCount = 2;
   EXPECT_EQ(ChannelQuality(totals, layout), 0.0);
-  totals[4] = 1000;  // hits decoded on channel A
-  totals[5] = 950;   // on channel B
+  totals[totals_slot::HitsDecoded(0)] = 1000;
+  totals[totals_slot::HitsDecoded(1)] = 950;
   EXPECT_DOUBLE_EQ(ChannelQuality(totals, layout), 95.0);
-  totals[4] = 3;
-  totals[5] = 7;
+  totals[totals_slot::HitsDecoded(0)] = 3;
+  totals[totals_slot::HitsDecoded(1)] = 7;
   EXPECT_DOUBLE_EQ(ChannelQuality(totals, layout), 300.0 / 7.0);  // not truncated
 
   // Four hoses, two lanes: lane 1 on hoses 1-2 (channels A, B), lane 2 on hoses 3-4 wired to
@@ -117,16 +117,16 @@ TEST(QualityFigures, ChannelQualityOfTwoAndOfWiderLayouts) {
   layout.lanes[1].hoseA = 3;
   layout.lanes[1].hoseB = 4;
   layout.channelMap = {1, 2, 4, 3};
-  totals[4] = 1000;
-  totals[5] = 999;
-  totals[6] = 300;  // channel C
-  totals[7] = 400;  // channel D
+  totals[totals_slot::HitsDecoded(0)] = 1000;
+  totals[totals_slot::HitsDecoded(1)] = 999;
+  totals[totals_slot::HitsDecoded(2)] = 300;
+  totals[totals_slot::HitsDecoded(3)] = 400;
   EXPECT_EQ(ChannelQuality(totals, layout), 75.0);
-  totals[6] = 1000;
-  totals[7] = 999;
+  totals[totals_slot::HitsDecoded(2)] = 1000;
+  totals[totals_slot::HitsDecoded(3)] = 999;
   EXPECT_EQ(ChannelQuality(totals, layout), 99.0);
-  totals[6] = 0;
-  totals[7] = 0;
+  totals[totals_slot::HitsDecoded(2)] = 0;
+  totals[totals_slot::HitsDecoded(3)] = 0;
   EXPECT_EQ(ChannelQuality(totals, layout), 0.0);
   // Lanes without a hose pair are not rated.
   layout.lanes[1].hoseB = 0;

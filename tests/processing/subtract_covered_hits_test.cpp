@@ -101,8 +101,10 @@ TEST_F(SubtractCoveredHitsTest, RemovesExactlyTheHitsOfVehiclesInTheCoveredLane)
   EXPECT_EQ(study.derived.filteredHits[1].size(), 7u);
   EXPECT_EQ(ClusterCount(study.derived.laneClusters[0]), 3u);
   EXPECT_EQ(ClusterCount(study.derived.laneClusters[1]), 2u);
-  EXPECT_EQ(totals[2], 4);  // kept hits of the long hoses are what lane 2 is left with
-  EXPECT_EQ(totals[6], 11); // decoded hits are counted before the subtraction
+  // Kept hits of the long hoses are what lane 2 is left with; decoded hits are counted before
+  // the subtraction.
+  EXPECT_EQ(totals[totals_slot::HitsKept(2)], 4);
+  EXPECT_EQ(totals[totals_slot::HitsDecoded(2)], 11);
 }
 
 TEST_F(SubtractCoveredHitsTest, WithoutAVehicleOnBothPairsNothingIsRemoved) {

@@ -78,7 +78,8 @@ TEST(PrepareStudyScheme, WithoutASchemeEveryAxleStandsAlone) {
   COUNTER_DATA totals;
   test::RunSegment(study, traffic.Stream(), totals);
   EXPECT_TRUE(study.derived.laneClusters[0].empty());
-  EXPECT_EQ(totals[989], 2);  // each car's first axle still starts a candidate
+  // Each car's first axle still starts a candidate.
+  EXPECT_EQ(totals[totals_slot::LaneClusters(1)], 2);
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ TEST(DeliveredSchemes, FhwaSettingsAndClassTexts) {
   EXPECT_EQ(s.reclusterTests, kReclusterTestAxles | kReclusterTestLength);
   EXPECT_EQ(s.reclusterMinAxles, 3);
   EXPECT_EQ(s.reclusterMinLength, 2134u);  // 70 ft
-  EXPECT_EQ(s.reclusterOtherwise, kFurtherAlwaysClassify);
+  EXPECT_EQ(s.reclusterOtherwise, kFurtherNothing);
+  EXPECT_EQ(s.reclusterFailed, kFurtherNothing);
   EXPECT_EQ(s.alwaysClass + 1, 14);
   EXPECT_EQ(s.alwaysCount, 1);
   for (const CLASS_TABLE_DATA& t : s.classTable) EXPECT_EQ(t.percent, -1);
@@ -128,6 +129,28 @@ TEST(DeliveredSchemes, FhwaClassifiesATypicalVehicleOfEachClass) {
   for (const Vehicle& v : vehicles) EXPECT_EQ(fhwa.ClassOf(v.spacings), v.cls) << v.what;
 }
 
+// Two vehicles close behind each other fit no row: re-clustering then splits them. (They used to
+// come out as one class 8 or class 13 truck.)
+TEST(DeliveredSchemes, FhwaLeavesCloseFollowersUnclassified) {
+  Classifier fhwa(LoadDelivered("FHWA"));
+  const struct {
+    const char* what;
+    std::vector<std::uint32_t> spacings;
+  } clusters[] = {
+      {"car, car", Feet({9.0, 12.0, 9.0})},
+      {"pickup, car", Feet({11.8, 14.0, 9.0})},
+      {"car, six-tire truck", Feet({9.0, 12.0, 17.0})},
+      {"car, five-axle tractor-trailer", Feet({9.0, 12.0, 15.0, 4.3, 33.0, 4.2})},
+      {"five-axle tractor-trailer, car", Feet({15.0, 4.3, 33.0, 4.2, 12.5, 9.0})},
+      {"five-axle tractor-trailer, pickup", Feet({15.0, 4.3, 33.0, 4.2, 12.5, 12.0})},
+      {"five-axle tractor-trailer, six-tire truck", Feet({15.0, 4.3, 33.0, 4.2, 12.5, 18.0})},
+      {"five-axle tractor-trailer, three-axle truck", Feet({15.0, 4.3, 33.0, 4.2, 12.5, 18.0, 4.3})},
+      {"two five-axle tractor-trailers", Feet({15.0, 4.3, 33.0, 4.2, 14.0, 15.0, 4.3, 33.0, 4.2})},
+      {"six-tire truck, car", Feet({17.0, 12.0, 9.0})},
+  };
+  for (const auto& c : clusters) EXPECT_EQ(fhwa.ClassOf(c.spacings), 0) << c.what;
+}
+
 TEST(DeliveredSchemes, FhwaBoundariesBetweenAdjacentRangesLeaveNoGap) {
   Classifier fhwa(LoadDelivered("FHWA"));
   // 10.10 ft / 10.11 ft: 307 cm is a car, 308 cm a pickup.
@@ -139,10 +162,11 @@ TEST(DeliveredSchemes, FhwaBoundariesBetweenAdjacentRangesLeaveNoGap) {
   EXPECT_EQ(fhwa.ClassOf({704}), 4);
   EXPECT_EQ(fhwa.ClassOf({182}), 1);
   EXPECT_EQ(fhwa.ClassOf({183}), 2);
-  for (std::uint32_t cm = 30; cm <= 1219; ++cm) EXPECT_NE(fhwa.ClassOf({cm}), 0) << cm;
-  // Outside every range a two-axle cluster is left to the unclassified handling.
-  EXPECT_EQ(fhwa.ClassOf({29}), 0);
-  EXPECT_EQ(fhwa.ClassOf({1220}), 0);
+  for (std::uint32_t cm = 119; cm <= 868; ++cm) EXPECT_NE(fhwa.ClassOf({cm}), 0) << cm;
+  // Outside every range a two-axle cluster is left to the unclassified handling: shorter than a
+  // motorcycle (two hits of different axles, or a truck's tandem split off), longer than a bus.
+  EXPECT_EQ(fhwa.ClassOf({118}), 0);
+  EXPECT_EQ(fhwa.ClassOf({869}), 0);
 }
 
 TEST(DeliveredSchemes, AustRoadsClassifiesATypicalVehicleOfEachClass) {
@@ -178,6 +202,13 @@ TEST(DeliveredSchemes, AustRoadsClassifiesATypicalVehicleOfEachClass) {
   for (const Vehicle& v : vehicles) EXPECT_EQ(austroads.ClassOf(v.spacings), v.cls) << v.what;
   EXPECT_EQ(austroads.ClassOf({320}), 1);
   EXPECT_EQ(austroads.ClassOf({321}), 3);
+  // A short vehicle closely followed by another, or a truck followed by a car, is no vehicle of
+  // any class: re-clustering splits it.
+  EXPECT_EQ(austroads.ClassOf(Metres({2.7, 4.0, 2.7})), 0);
+  EXPECT_EQ(austroads.ClassOf(Metres({3.6, 4.0, 3.6})), 0);
+  EXPECT_EQ(austroads.ClassOf(Metres({2.7, 4.0, 5.0, 1.3})), 0);
+  EXPECT_EQ(austroads.ClassOf(Metres({5.0, 1.3, 4.0, 2.7})), 0);
+  EXPECT_EQ(austroads.ClassOf(Metres({3.6, 1.3, 7.5, 1.3, 4.0, 2.7})), 0);
 }
 
 TEST(DeliveredSchemes, SwedishClassesAndTextsInTheSystemCodePage) {
@@ -195,6 +226,9 @@ TEST(DeliveredSchemes, SwedishClassesAndTextsInTheSystemCodePage) {
   EXPECT_EQ(swedish.ClassOf(Metres({1.8, 4.5, 1.3})), 3);
   EXPECT_EQ(swedish.ClassOf(Metres({4.5, 5.0, 1.3})), 4);
   EXPECT_EQ(swedish.ClassOf(Metres({3.6, 1.3, 7.5, 1.3})), 4);
+  // Two cars, and a car followed by a truck, are left to re-clustering.
+  EXPECT_EQ(swedish.ClassOf(Metres({2.7, 4.0, 2.7})), 0);
+  EXPECT_EQ(swedish.ClassOf(Metres({2.7, 4.0, 4.5, 1.3})), 0);
 }
 
 }  // namespace

@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 
 namespace owb {
 namespace {
 
-LegacySettingsArea Area(std::int32_t flags, std::int32_t spacing, const char* first,
-                        const char* second) {
-  LegacySettingsArea area{};
-  SetLegacyI32(area, legacy::kLayoutFlags, flags);
-  SetLegacyI32(area, legacy::kSpacing, spacing);
-  std::memcpy(&area[legacy::kLaneNames], first, std::strlen(first));
-  std::memcpy(&area[legacy::kLaneNames + legacy::kLaneNameSize], second, std::strlen(second));
-  return area;
+LegacySettings Stored(std::int32_t flags, std::int32_t spacing, const char* first,
+                      const char* second) {
+  LegacySettings stored;
+  stored.layoutFlags = flags;
+  stored.spacing = spacing;
+  stored.SetLaneName(1, first);
+  stored.SetLaneName(2, second);
+  return stored;
 }
 
 struct Lane {
@@ -55,7 +55,7 @@ TEST(LegacySettings, LayoutFromTheLayoutFlags) {
     SCOPED_TRACE(c.what);
     LAYOUT_DATA l;
     l.lanes[3].name = "stale";
-    BuildLayoutFromLegacy(Area(c.flags, c.spacing, "East", c.second), c.metric, l);
+    BuildLayoutFromLegacy(Stored(c.flags, c.spacing, "East", c.second), c.metric, l);
     EXPECT_EQ(l.hoseCount, 2);
     EXPECT_EQ(l.EnabledHoseCount(), c.enabledHoses);
     EXPECT_EQ(l.laneCount, c.lanes);
@@ -79,27 +79,27 @@ TEST(LegacySettings, LayoutFromTheLayoutFlags) {
 }
 
 TEST(LegacySettings, SwappedChannels) {
-  LegacySettingsArea area = Area(0, 0, "", "");
-  SetLegacyI32(area, legacy::kSwapValues, -3);
+  LegacySettings stored = Stored(0, 0, "", "");
+  stored.swapValues[0] = -3;
   LAYOUT_DATA l;
-  BuildLayoutFromLegacy(area, true, l);
+  BuildLayoutFromLegacy(stored, true, l);
   EXPECT_EQ(l.channelMap, (std::array<std::int32_t, 4>{2, 1, 3, 4}));
-  SetLegacyI32(area, legacy::kSwapValues + 4, 1);  // only the first value counts
-  SetLegacyI32(area, legacy::kSwapValues, 0);
-  BuildLayoutFromLegacy(area, true, l);
+  stored.swapValues[1] = 1;  // only the first value counts
+  stored.swapValues[0] = 0;
+  BuildLayoutFromLegacy(stored, true, l);
   EXPECT_EQ(l.channelMap, (std::array<std::int32_t, 4>{1, 2, 3, 4}));
 }
 
 TEST(LegacySettings, ProcessingSettings) {
-  LegacySettingsArea area{};
-  area[legacy::kPostedSpeed] = 100;
-  SetLegacyF64(area, legacy::kDwellA, 0.03);
-  SetLegacyF64(area, legacy::kDwellB, 0.0);
-  for (int day = 0; day < 7; ++day) SetLegacyF32(area, legacy::kAxleFactors + 4 * day, day * 0.5f);
+  LegacySettings stored;
+  stored.postedSpeed = 100;
+  stored.dwellA = 0.03;
+  stored.dwellB = 0.0;
+  for (int day = 0; day < 7; ++day) stored.axleFactors[day] = day * 0.5f;
 
   ProcessingSettings metric;
   metric.countHitPairs = 1;
-  BuildProcessingFromLegacy(area, true, metric);
+  BuildProcessingFromLegacy(stored, true, metric);
   EXPECT_EQ(metric.postedSpeed, 100);
   EXPECT_EQ(metric.dwellA, 0.03);
   EXPECT_EQ(metric.dwellB, 0.03);  // a stored 0 follows dwell A
@@ -107,11 +107,64 @@ TEST(LegacySettings, ProcessingSettings) {
   EXPECT_EQ(metric.countHitPairs, 1);  // the flags are not part of the area
 
   ProcessingSettings english;
-  BuildProcessingFromLegacy(area, false, english);
+  BuildProcessingFromLegacy(stored, false, english);
   EXPECT_EQ(english.postedSpeed, 160);  // 100 mph is 160.9 km/h
-  area[legacy::kPostedSpeed] = 200;     // 321 km/h does not fit the byte
-  BuildProcessingFromLegacy(area, false, english);
+  stored.postedSpeed = 200;             // 321 km/h does not fit the byte
+  BuildProcessingFromLegacy(stored, false, english);
   EXPECT_EQ(english.postedSpeed, 255);
+}
+
+// Each field at its offset in the 419-byte area, and every byte of an area kept through its fields.
+TEST(LegacySettings, FieldsLieAtTheirOffsetsAndKeepEveryByte) {
+  LegacySettings stored;
+  stored.carried = 0x5A;
+  stored.postedSpeed = 70;
+  stored.schemeSelector = 2;
+  stored.dwellA = 0.04;
+  stored.dwellB = 0.05;
+  stored.SetLaneName(1, "North");
+  stored.SetLaneName(3, std::string(40, 'x'));  // at most 31 characters
+  stored.swapValues = {-1, 2, 3};
+  stored.layoutFlags = legacy::kShortLongHoses;
+  stored.spacing = 183;
+  stored.axleFactors.fill(2.0f);
+  stored.axleFactors[6] = 2.5f;
+  stored.carriedTail[255] = 0xCC;
+
+  const LegacySettingsArea area = WriteLegacySettings(stored);
+  ByteReader at(area.data(), area.size());
+  auto i32 = [&](std::size_t offset) {
+    at.Seek(offset);
+    return at.I32();
+  };
+  auto f64 = [&](std::size_t offset) {
+    at.Seek(offset);
+    return at.F64();
+  };
+  EXPECT_EQ(area[0], 0x5A);
+  EXPECT_EQ(area[1], 70);
+  EXPECT_EQ(area[2], 2);
+  EXPECT_EQ(f64(3), 0.04);
+  EXPECT_EQ(f64(11), 0.05);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&area[19])), "North");
+  EXPECT_EQ(area[19 + 64 + 30], 'x');
+  EXPECT_EQ(area[19 + 64 + 31], 0);
+  EXPECT_EQ(i32(115), -1);
+  EXPECT_EQ(i32(123), 3);
+  EXPECT_EQ(i32(127), legacy::kShortLongHoses);
+  EXPECT_EQ(i32(131), 183);
+  at.Seek(135 + 24);
+  EXPECT_EQ(at.F32(), 2.5f);
+  EXPECT_EQ(area[418], 0xCC);
+  EXPECT_TRUE(at.ok());
+
+  LegacySettingsArea patterned;
+  for (std::size_t i = 0; i < patterned.size(); ++i) {
+    patterned[i] = static_cast<std::uint8_t>(i * 37 + 5);
+  }
+  const LegacySettings read = ReadLegacySettings(patterned);
+  EXPECT_EQ(read.LaneName(3).size(), 32u);  // a field without a terminator gives all 32
+  EXPECT_EQ(WriteLegacySettings(read), patterned);
 }
 
 }  // namespace

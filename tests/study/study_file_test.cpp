@@ -146,14 +146,14 @@ TEST(StudyFile, OldFormatRebuildsLayoutAndProcessingFromTheLegacyArea) {
   FillStudy(study, 300);
   study.identity.deviceKind = 3;
   study.settings.metric = 1;
-  LegacySettingsArea& area = study.legacySettings;
-  area.fill(0);
-  area[legacy::kPostedSpeed] = 70;
-  SetLegacyF64(area, legacy::kDwellA, 0.04);
-  SetLegacyF64(area, legacy::kDwellB, 0.05);
-  SetLegacyI32(area, legacy::kLayoutFlags, legacy::kShortLongHoses);
-  SetLegacyDefaultAxleFactors(area);
-  area[legacy::kLaneNames] = 'N';
+  LegacySettings stored;
+  stored.postedSpeed = 70;
+  stored.dwellA = 0.04;
+  stored.dwellB = 0.05;
+  stored.layoutFlags = legacy::kShortLongHoses;
+  stored.axleFactors.fill(2.0f);
+  stored.SetLaneName(1, "N");
+  study.legacySettings = WriteLegacySettings(stored);
   study.modified = 1;
 
   ASSERT_EQ(SaveStudyOldFormat(study, dir.File("old.owb"), kStamp), kStudyFileOk);

@@ -1,5 +1,6 @@
 // The delivered FHWA scheme calls every generated vehicle by the class it was generated as, also
-// when each measured spacing is a few centimetres off.
+// when each measured spacing is two centimetres off (the drawbar of a seven-axle train, up to
+// 12.0 ft, and the gap behind a truck, 12.1 ft and more, lie only 4 cm apart).
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(DeliveredFhwaScheme, CallsEveryGeneratedVehicleByItsClass) {
   for (int c = kFirstClass; c <= kLastClass; ++c) {
     for (int i = 0; i < 3000; ++i) {
       const VehicleShape v = DrawVehicle(c, random);
-      for (int error : {-3, 0, 3}) {
+      for (int error : {-2, 0, 2}) {
         std::vector<std::int32_t> spacings;
         for (int s = 0; s + 1 < v.axles; ++s) spacings.push_back(v.spacingsCm[s] + error);
         ASSERT_EQ(Classify(*working, maxima, spacings), c)

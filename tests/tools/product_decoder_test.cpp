@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "processing/decode_hit_stream.h"
 #include "processing/hit_stream_format.h"
-#include "processing/processing_steps.h"
 #include "study/model_table.h"
 #include "tools/generator_fixtures.h"
 #include "traffic-gen/generator.h"
@@ -21,9 +21,9 @@ TEST_P(ProductDecoder, ReadsTheGeneratedHits) {
   const GeneratedTraffic g = GenerateTraffic(scenario, test::TwoWayPairLayout());
   const ModelInfo* model = FindModel(ModelCodeOf(scenario));
   ASSERT_NE(model, nullptr);
-  // Device kinds 2 and 4 record at low resolution, the others at high.
-  const bool highResolution = model->deviceKind != 2 && model->deviceKind != 4;
-  const HitStreamFormat format = ChooseHitStreamFormat(model->storageKind, model->deviceKind, highResolution);
+  // The generator writes the format the program reads for the model it names.
+  const HitStreamFormat format = ChooseHitStreamFormat(model->storageKind, model->deviceKind, model->highResolution);
+  ASSERT_EQ(format.encoding, InfoOf(GetParam()).encoding);
   ASSERT_EQ(format.tickRate, InfoOf(GetParam()).tickRate);
 
   HitList decoded;

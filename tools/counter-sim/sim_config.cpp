@@ -47,8 +47,8 @@ void TakeStudy(DeviceData& study, SimulatorConfig& config) {
   // A study file carries the device kind but not the model code: the family's first model.
   if (!study.modelCode.empty()) {
     config.modelCode = study.modelCode.str();
-  } else if (const ModelInfo* model = FirstModelOfKind(study.identity.deviceKind)) {
-    config.modelCode = model->modelCode;
+  } else if (const ModelInfo& model = ModelOfKind(study.identity.deviceKind); model.Known()) {
+    config.modelCode = model.modelCode;
   }
   if (!study.versionText.empty()) {
     config.versionText = study.versionText.str();

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "comms/result_codes.h"
-#include "comms/update_parameters.h"
+#include "study/device_data.h"
 #include "study/model_table.h"
 
 namespace owb::sim {
@@ -56,7 +56,7 @@ Bytes Ack(const Bytes& data) { return qvk::EncodeReply(data); }
 SimulatedUnit::SimulatedUnit(SimulatorConfig config, const WallClock& clock)
     : config_(std::move(config)), wallClock_(clock) {
   const ModelInfo* model = FindModel(config_.modelCode);
-  deviceKind_ = model ? model->deviceKind : 0;
+  model_ = model != nullptr ? model : &UnknownModel();
   if (config_.protocol == SimProtocol::Older) {
     config_.memory = SimMemory::Flash;
     NormaliseOlderGeometry();
@@ -81,13 +81,16 @@ SimulatedUnit::SimulatedUnit(SimulatorConfig config, const WallClock& clock)
 
 void SimulatedUnit::NormaliseOlderGeometry() {
   // The older identity reply carries a size code, not the geometry: keep to the sizes it names.
-  if (deviceKind_ == 1) {
+  // A model block without a size code stands for the one flash of 264 x 2048.
+  const std::size_t block = model_->replies.olderModelBlock;
+  if (block >= UnitReplies::kOlderBlockWithClock && block < UnitReplies::kOlderBlockWithSizeCode) {
     config_.pageSize = 264;
     config_.pageCount = 2048;
     return;
   }
-  const auto version = config_.versionText;
-  if (deviceKind_ == 4 && (version == "V2.00" || version == "V2.0")) {
+  // The firmware whose size code the program does not believe has the flash of size code 8.
+  const std::uint32_t wrong = model_->replies.wrongSizeCodeVersion;
+  if (wrong != 0 && VersionNumber() == wrong) {
     config_.pageSize = 528;
     config_.pageCount = 8192;
     return;
@@ -113,9 +116,16 @@ std::string SimulatedUnit::siteId() const {
   return text;
 }
 
-std::size_t SimulatedUnit::bootBlockSize() const { return UpdateParametersFor(deviceKind_).blockSize; }
+std::size_t SimulatedUnit::bootBlockSize() const { return model_->update.blockSize; }
 
-std::uint8_t SimulatedUnit::bootIdentity() const { return UpdateParametersFor(deviceKind_).bootIdentity; }
+std::uint8_t SimulatedUnit::bootIdentity() const { return model_->update.bootIdentity; }
+
+std::uint32_t SimulatedUnit::VersionNumber() const {
+  DeviceData unit;
+  unit.SetModel(config_.modelCode.c_str());
+  unit.SetVersion(config_.versionText.c_str());
+  return unit.identity.versionNumber;
+}
 
 std::uint16_t SimulatedUnit::CurrentPage() const {
   const std::size_t size = config_.memoryImage.size();
@@ -186,24 +196,15 @@ Bytes SimulatedUnit::MemoryInfo() const {
 
 Bytes SimulatedUnit::StatusReply() const {
   Bytes out;
-  switch (deviceKind_) {
-    case 1: case 2: case 3: case 4: case 5: case 8:
-      out.push_back(0x40);  // sub-second byte
-      PutLongDateTime(out, UnitClock());
-      PutLongDateTime(out, config_.studyStart);
-      if (deviceKind_ == 1) {
-        out.push_back(config_.memoryVariant);
-      } else {
-        out.insert(out.end(), {0, 0});
-      }
-      break;
-    case 6: case 7:
-      out.assign(10, 0);
-      break;
-    default:
-      out.assign(1, 0);
-      break;
+  const std::size_t length = model_->replies.statusBytes;
+  if (length == 0) return Bytes(1, 0);  // a model without a status says something all the same
+  if (length >= UnitReplies::kStatusWithClock) {
+    out.push_back(0x40);  // sub-second byte
+    PutLongDateTime(out, UnitClock());
+    PutLongDateTime(out, config_.studyStart);
+    if (model_->features.memoryVariant.Ever()) out.push_back(config_.memoryVariant);
   }
+  out.resize(length, 0);
   return out;
 }
 
@@ -330,7 +331,7 @@ Bytes SimulatedUnit::NewerDataCommand(const qvk::Request& r, bool& handled) {
       }
     }
     case 'L': {
-      const std::size_t channels = deviceKind_ == 5 ? 4 : 2;
+      const std::size_t channels = model_->channelCount;
       Bytes out;
       for (std::size_t i = 0; i < channels; ++i) {
         liveCounts_[i] = static_cast<std::int16_t>(liveCounts_[i] + static_cast<std::int16_t>(i + 1));
@@ -387,15 +388,10 @@ Bytes SimulatedUnit::OlderIdentity() const {
   Bytes out = Text(config_.modelCode, 16, 0);
   Bytes version = Text(config_.versionText, 7, ' ');
   out.insert(out.end(), version.begin(), version.end());
-  std::size_t block;
-  switch (deviceKind_) {
-    case 1: block = 60; break;
-    case 2: case 3: case 4: case 5: case 8: block = 67; break;
-    case 6: case 7: block = 2; break;
-    default: return out;  // no model block, no checksum
-  }
+  const std::size_t block = model_->replies.olderModelBlock;
+  if (block == 0) return out;  // no model block, no checksum
   out.resize(23 + block, 0);
-  if (block >= 60) {
+  if (block >= UnitReplies::kOlderBlockWithClock) {
     out[23] = config_.memoryVariant;
     Bytes times;
     times.push_back(0x40);
@@ -405,7 +401,7 @@ Bytes SimulatedUnit::OlderIdentity() const {
     Put16(times, PageOffset());
     std::copy(times.begin(), times.end(), out.begin() + 65);
   }
-  if (block == 67) {
+  if (block >= UnitReplies::kOlderBlockWithSizeCode) {
     std::uint8_t code = 1;
     if (config_.pageSize == 528) code = config_.pageCount == 8192 ? 8 : 4;
     if (config_.pageSize == 1056) code = 16;

@@ -12,6 +12,7 @@
 
 #include "comms/frame_codec.h"
 #include "core/wall_clock.h"
+#include "study/model_table.h"
 #include "sim_config.h"
 
 namespace owb::sim {
@@ -33,7 +34,7 @@ class SimulatedUnit {
 
   Mode mode() const { return mode_; }
   SimProtocol protocol() const { return config_.protocol; }
-  std::int32_t deviceKind() const { return deviceKind_; }
+  std::int32_t deviceKind() const { return model_->deviceKind; }
 
   Answer HandleNewer(const qvk::Request& request);
   // The older protocol and the boot loader: the letter after ">" and its argument bytes.
@@ -78,10 +79,12 @@ class SimulatedUnit {
   void NormaliseOlderGeometry();
   std::uint16_t CurrentPage() const;
   std::uint16_t PageOffset() const;
+  // The firmware version as the program reads the unit's version text.
+  std::uint32_t VersionNumber() const;
 
   SimulatorConfig config_;
   const WallClock& wallClock_;
-  std::int32_t deviceKind_ = 0;
+  const ModelInfo* model_ = nullptr;  // the unknown model's row when the code is not in the table
   Mode mode_ = Mode::Application;
   std::array<std::uint8_t, 256> configMemory_{};
   QVDateTime clockBase_;

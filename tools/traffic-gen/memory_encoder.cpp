@@ -30,9 +30,9 @@ std::uint64_t TicksOf(double seconds, double tickRate) {
 
 namespace {
 
-StreamHit ToStreamHit(const Hit& h, double rate, MemoryFormat format) {
-  StreamHit s{TicksOf(h.seconds, rate), h.channel, 0};
-  if (format == MemoryFormat::EightByte) {
+StreamHit ToStreamHit(const Hit& h, const FormatInfo& info) {
+  StreamHit s{TicksOf(h.seconds, info.tickRate), h.channel, 0};
+  if (info.encoding == MemoryEncoding::kEightByte) {
     // Second byte: bit 7 marks the long pulse of a dual-tyre axle, bits 0..5 the pulse strength.
     s.attribute = static_cast<std::uint8_t>((h.heavy ? 0x80 : 0x00) | (h.amplitude & 0x3F));
   }
@@ -42,12 +42,11 @@ StreamHit ToStreamHit(const Hit& h, double rate, MemoryFormat format) {
 }  // namespace
 
 std::vector<StreamHit> StreamHitsOf(std::span<const Hit> hits, MemoryFormat format) {
-  const double rate = InfoOf(format).tickRate;
-  const int channels = InfoOf(format).maxChannels;
+  const FormatInfo& info = InfoOf(format);
   std::vector<StreamHit> out;
   out.reserve(hits.size());
   for (const Hit& h : hits) {
-    if (h.channel < channels) out.push_back(ToStreamHit(h, rate, format));
+    if (h.channel < info.maxChannels) out.push_back(ToStreamHit(h, info));
   }
   return out;
 }
@@ -62,21 +61,24 @@ std::vector<std::uint64_t> MidnightMarks(const EncodeOptions& options, double ti
 
 MemoryEncoder::MemoryEncoder(MemoryFormat format, const EncodeOptions& options, std::size_t expectedHits)
     : format_(format) {
-  const double rate = InfoOf(format).tickRate;
-  switch (format) {
-    case MemoryFormat::NibbleHigh:
-    case MemoryFormat::NibbleLow:
+  const FormatInfo& info = InfoOf(format);
+  const double rate = info.tickRate;
+  switch (info.encoding) {
+    case MemoryEncoding::kNibble:
       out_.reserve(expectedHits * 3);
-      writer_ = NibbleWriter(out_, format == MemoryFormat::NibbleHigh, HourMarks(options, rate));
+      writer_ = NibbleWriter(out_, info.highResolution, HourMarks(options, rate));
       break;
-    case MemoryFormat::EightByte:
+    case MemoryEncoding::kEightByte:
       out_.reserve(expectedHits * 8 + 4096);
       writer_ = EightByteWriter(out_, HourMarks(options, rate), MidnightMarks(options, rate));
       break;
-    case MemoryFormat::Carry:
+    case MemoryEncoding::kFourByteCarry:
       out_.reserve(expectedHits * 5 / 2);
       writer_ = CarryWriter(out_);
       break;
+    case MemoryEncoding::kNone:
+    case MemoryEncoding::kTurningMovements:
+      break;  // no generator format stores these
   }
   batch_.reserve(4096);
 }
@@ -87,7 +89,7 @@ void MemoryEncoder::Add(std::span<const Hit> hits) {
   for (std::size_t from = 0; from < hits.size(); from += 4096) {
     batch_.clear();
     for (const Hit& h : hits.subspan(from, std::min<std::size_t>(4096, hits.size() - from))) {
-      if (h.channel < info.maxChannels) batch_.push_back(ToStreamHit(h, info.tickRate, format_));
+      if (h.channel < info.maxChannels) batch_.push_back(ToStreamHit(h, info));
     }
     writer_->Add(batch_);
   }

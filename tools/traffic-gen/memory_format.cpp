@@ -6,11 +6,12 @@ namespace owb::trafficgen {
 namespace {
 
 constexpr std::array<FormatInfo, 4> kFormats = {{
-    {MemoryFormat::NibbleHigh, "nibble-high", 32768.0, "KD2100", "KD4100", "V2.15", 4},
-    {MemoryFormat::NibbleLow, "nibble-low", 4096.0, "QZ1", nullptr, "V1.20", 2},
-    {MemoryFormat::EightByte, "eight-byte", 32768.0, "KD2102", nullptr, "V4.02", 2},
+    {MemoryFormat::NibbleHigh, "nibble-high", MemoryEncoding::kNibble, true, 32768.0, "KD2100", "KD4100", "V2.15", 4},
+    {MemoryFormat::NibbleLow, "nibble-low", MemoryEncoding::kNibble, false, 4096.0, "QZ1", nullptr, "V1.20", 2},
+    {MemoryFormat::EightByte, "eight-byte", MemoryEncoding::kEightByte, true, 32768.0, "KD2102", nullptr, "V4.02",
+     2},
     // Storage kind 3 parses the sixth character as a letter (A = 1) and the seventh as minor.
-    {MemoryFormat::Carry, "carry", 1200.0, "JV50", nullptr, "JV550A1", 2},
+    {MemoryFormat::Carry, "carry", MemoryEncoding::kFourByteCarry, false, 1200.0, "JV50", nullptr, "JV550A1", 2},
 }};
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "study/model_table.h"
+
 namespace owb::trafficgen {
 
 enum class MemoryFormat {
@@ -17,6 +19,8 @@ enum class MemoryFormat {
 struct FormatInfo {
   MemoryFormat format;
   const char* name;             // as given on the command line
+  MemoryEncoding encoding;      // as the program's model table names it
+  bool highResolution;          // nibble records of six count bytes
   double tickRate;              // ticks per second
   const char* modelCode;        // the model that stores it with two channels
   const char* modelCode4;       // with four channels, or null when no such model exists

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processing/shared_computations.h"
+#include "processing/speed_distance.h"
 
 namespace owb {
 namespace {

@@ -1,9 +1,7 @@
 #pragma once
-// Turning a lane's axle clusters into classified vehicles, and merging the lanes' vehicles into
-// the study's one time-ordered list.
+// Turning a lane's axle clusters into classified vehicles with the study's working scheme.
 
 #include <cstdint>
-#include <span>
 
 #include "processing/run_layout.h"
 #include "study/cluster_data.h"
@@ -27,10 +25,5 @@ struct LaneCounterSlots {
 // is done). The study's filtered hits must still be there.
 int ClassifyLane(DeviceData& study, const RunLayout& layout, int lane, ClusterList& clusters,
                  VehicleList& vehicles, const LaneCounterSlots& slots);
-
-// Rebuilds `vehicles` from the lane lists in order of the first A hit (the lowest lane first on
-// equal times). The lane lists keep their vehicles.
-void MergeLaneVehicles(std::span<const VehicleList, 4> laneVehicles, int laneCount,
-                       VehicleList& vehicles);
 
 }  // namespace owb

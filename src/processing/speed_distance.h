@@ -1,6 +1,7 @@
 #pragma once
-// Speeds, distances and travel times shared by hit pairing, classification and binning. All
-// distances are whole centimetres, times seconds and speeds km/h.
+// Speeds, distances and travel times of vehicles striking hoses, shared by the processing steps
+// from axle pairing to re-clustering. All distances are whole centimetres, times seconds and
+// speeds km/h.
 
 #include <cmath>
 #include <cstdint>
