@@ -42,6 +42,8 @@ ProgramResult RunWorkbench(const std::vector<std::string>& words, const test::Te
     dup2(out, 1);
     dup2(err, 2);
     setenv("OWB_HOME", home.path().c_str(), 1);
+    // No display: a run without batch options must not open a window.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -93,9 +95,19 @@ void Load(DeviceData& study, const std::string& path) {
 TEST(BatchProgram, OnlyTheProgramPathStartsNoBatch) {
   test::TempDir home;
   ProgramResult r = RunWorkbench({}, home);
-  EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.find("Command-line parameter usage:"), std::string::npos);
+#ifdef OWB_WITH_GUI
+  // The window's turn; without a display the program says so and points to the batch options.
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("the window needs a display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("batch options"), std::string::npos) << r.err;
+  ProgramResult study = RunWorkbench({home.File("study.owb")}, home);
+  EXPECT_EQ(study.exitCode, 1);
+  EXPECT_NE(study.err.find("the window needs a display"), std::string::npos) << study.err;
+#else
+  EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("Orlenta Workbench"), std::string::npos);
+#endif
 }
 
 TEST(BatchProgram, HelpGoesToStandardOutput) {
@@ -213,9 +225,13 @@ TEST(BatchProgram, ExitCodes) {
   ProgramResult nothing = RunWorkbench({"/D", "/S", home.File("copy.owb")}, home);
   EXPECT_EQ(nothing.exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(home.File("copy.owb")));
-  // /S alone starts no batch and saves nothing either.
+  // /S alone starts no batch and saves nothing either (the window's turn, which needs a display).
   ProgramResult saveOnly = RunWorkbench({"/S", home.File("copy.owb")}, home);
+#ifdef OWB_WITH_GUI
+  EXPECT_EQ(saveOnly.exitCode, 1);
+#else
   EXPECT_EQ(saveOnly.exitCode, 0);
+#endif
   EXPECT_FALSE(std::filesystem::exists(home.File("copy.owb")));
 
   EXPECT_EQ(RunWorkbench({"/O", home.File("missing.owb")}, home).exitCode, 10);
