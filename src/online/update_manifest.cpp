@@ -17,9 +17,10 @@ const char* UpdateItemKeyword(UpdateItemKind kind) {
 }
 
 std::optional<std::string> OfferedVersion(std::string_view manifest) {
-  std::string_view text = TrimBlanksAndControls(manifest);
-  if (text.substr(0, 8) != "Version:") return std::nullopt;
-  text.remove_prefix(std::min<std::size_t>(9, text.size()));
+  // The version line opens the manifest: one that starts otherwise, be it with a blank line,
+  // offers nothing.
+  if (manifest.substr(0, 8) != "Version:") return std::nullopt;
+  std::string_view text = manifest.substr(std::min<std::size_t>(9, manifest.size()));
   text = text.substr(0, text.find('\n'));
   return std::string(TrimBlanksAndControls(text));
 }

@@ -28,9 +28,9 @@ struct UpdateItem {
   std::string name;  // as written in the manifest, relative to the update address
 };
 
-// The version offered: the trimmed manifest must begin with "Version:"; its first nine
-// characters are dropped and the rest of the first line, trimmed, is the version. nullopt when
-// the manifest does not begin so.
+// The version offered: the manifest must begin with "Version:"; its first nine characters are
+// dropped and the rest of the first line, trimmed, is the version. nullopt when the manifest
+// does not begin so.
 std::optional<std::string> OfferedVersion(std::string_view manifest);
 
 // The entries in the order the update handles them: every File, then Firmware, Scheme and

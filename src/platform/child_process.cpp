@@ -49,11 +49,10 @@ struct SpawnSetup {
   SpawnSetup(const SpawnSetup&) = delete;
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-  // Standard input from /dev/null; descriptors from 3 up are not handed on.
-  void Common() {
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  }
+  // Standard input from /dev/null.
+  void Common() { posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0); }
+  // Descriptors from 3 up are not handed on; the last action, after the dup2 of the pipes.
+  void CloseTheRest() { posix_spawn_file_actions_addclosefrom_np(&actions, 3); }
 };
 
 pid_t Spawn(const std::vector<std::string>& argv, SpawnSetup& setup, std::string* error) {
@@ -61,6 +60,7 @@ pid_t Spawn(const std::vector<std::string>& argv, SpawnSetup& setup, std::string
     if (error) *error = "no program given";
     return -1;
   }
+  setup.CloseTheRest();
   std::vector<char*> args = ArgumentPointers(argv);
   pid_t pid = -1;
   // posix_spawnp looks the name up on PATH unless it holds a '/'.

@@ -175,11 +175,4 @@ bool SetStudyFileAssociation(bool open, std::string* error) {
   return true;
 }
 
-bool StudyFileAssociated() {
-  const ProcessOutcome query =
-      RunProcess({"xdg-mime", "query", "default", std::string(kStudyMimeType)}, kXdgMimeTimeoutMs);
-  return query.succeeded() && Trim(query.output.substr(0, query.output.find('\n'))) ==
-                                  kDesktopEntryId;
-}
-
 }  // namespace owb

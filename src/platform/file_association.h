@@ -13,12 +13,10 @@ inline constexpr std::string_view kDesktopEntryId = "orlenta-workbench.desktop";
 
 // open: `xdg-mime default` makes the desktop entry the default for study files (and drops an
 // earlier taking-back). !open: the entry is removed as default and listed among the removed
-// associations of the user's mimeapps.list, which xdg-mime itself cannot do. False (with the
+// associations of the user's mimeapps.list, which xdg-mime itself cannot do (desktops then no
+// longer offer the program for the type, although its desktop entry names it). False (with the
 // reason in error) when xdg-mime is missing or fails, or the list cannot be written.
 bool SetStudyFileAssociation(bool open, std::string* error);
-
-// True when `xdg-mime query default` names the desktop entry for study files.
-bool StudyFileAssociated();
 
 // The user's mimeapps.list text with desktopId associated with mimeType (dropped from the
 // "Removed Associations" section) or not (dropped from "Default Applications" and "Added
