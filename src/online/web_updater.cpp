@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -104,9 +102,10 @@ bool TBQWebUpdaterForm::Fetch(const std::string& name, std::string& body,
   return true;
 }
 
-bool TBQWebUpdaterForm::FetchVerified(const std::string& name, std::string& body) {
+bool TBQWebUpdaterForm::FetchVerified(const std::string& name, std::string& body,
+                                      std::uint64_t maxBytes) {
   std::string signature;
-  if (!Fetch(name, body, kMessageMaxBytes) ||
+  if (!Fetch(name, body, maxBytes) ||
       !Fetch(name + std::string(kSignatureSuffix), signature, kSignatureMaxBytes)) {
     return false;
   }
@@ -148,7 +147,7 @@ bool TBQWebUpdaterForm::FetchVerifiedToFile(const std::string& name, const std::
 int TBQWebUpdaterForm::CheckForUpdate() {
   manifest_.clear();
   std::string text;
-  if (!FetchVerified(std::string(kManifestName), text)) return 0;
+  if (!FetchVerified(std::string(kManifestName), text, kManifestMaxBytes)) return 0;
   manifest_ = text;
   const std::optional<std::string> offered = OfferedVersion(text);
   if (!offered || !setup_.compareVersion) return 0;
@@ -183,7 +182,7 @@ int TBQWebUpdaterForm::PerformUpdate() {
     }
     if (item.kind == UpdateItemKind::Message) {
       // A later message replaces an earlier one.
-      if (!FetchVerified(*relative, message)) return failure;
+      if (!FetchVerified(*relative, message, kMessageMaxBytes)) return failure;
       continue;
     }
     const bool program = *relative == setup_.executable;

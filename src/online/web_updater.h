@@ -98,7 +98,7 @@ class TBQWebUpdaterForm {
  private:
   struct Staged;
   bool Fetch(const std::string& name, std::string& body, std::uint64_t maxBytes);
-  bool FetchVerified(const std::string& name, std::string& body);
+  bool FetchVerified(const std::string& name, std::string& body, std::uint64_t maxBytes);
   bool FetchVerifiedToFile(const std::string& name, const std::string& path);
   bool PutInPlace(const Staged& file);
   bool SwapInNewProgram();
