@@ -81,6 +81,11 @@ TBQWebUpdaterForm::TBQWebUpdaterForm(UpdateSetup setup, UserPrompt& prompt, Http
 
 TBQWebUpdaterForm::~TBQWebUpdaterForm() = default;
 
+bool TBQWebUpdaterForm::KnowsItsInstallation() const {
+  return !setup_.installDir.empty() && setup_.installDir.front() == '/' &&
+         setup_.installDir.back() == '/' && !setup_.executable.empty();
+}
+
 void TBQWebUpdaterForm::Log(std::string_view text) const {
   if (setup_.log) setup_.log(std::string("Software update: ") + std::string(text));
 }
@@ -156,6 +161,10 @@ int TBQWebUpdaterForm::CheckForUpdate() {
 }
 
 int TBQWebUpdaterForm::PerformUpdate() {
+  if (!KnowsItsInstallation()) {
+    Log("the installation folder is unknown, nothing installed");
+    return kUpdateFileFailed;
+  }
   if (manifest_.empty()) CheckForUpdate();
   if (manifest_.empty()) {
     Log("no verified manifest, nothing installed");
@@ -266,6 +275,7 @@ bool TBQWebUpdaterForm::RestartProgram() {
 }
 
 int TBQWebUpdaterForm::CleanUpPreviousUpdate() {
+  if (!KnowsItsInstallation()) return 0;
   const std::string program = setup_.installDir + setup_.executable;
   int removed = 0;
   for (const std::string& leftover :

@@ -102,6 +102,9 @@ class TBQWebUpdaterForm {
   bool FetchVerifiedToFile(const std::string& name, const std::string& path);
   bool PutInPlace(const Staged& file);
   bool SwapInNewProgram();
+  // An absolute installation folder and the program's place in it; without them nothing is
+  // written or removed.
+  bool KnowsItsInstallation() const;
   void Log(std::string_view text) const;
 
   UpdateSetup setup_;

@@ -256,6 +256,23 @@ TEST_F(WebUpdaterTest, CleanUpRemovesWhatAnEarlierUpdateLeft) {
   EXPECT_TRUE(fs::exists(install.Program()));
 }
 
+TEST_F(WebUpdaterTest, AnUnknownInstallationIsNeverWrittenOrCleanedUp) {
+  PutGoodRelease();
+  UpdateSetup setup = test::TestUpdateSetup(install, kBase, key);
+  for (auto unknown : {+[](UpdateSetup& s) { s.installDir.clear(); },
+                       +[](UpdateSetup& s) { s.installDir = "relative/"; },
+                       +[](UpdateSetup& s) { s.executable.clear(); }}) {
+    UpdateSetup broken = setup;
+    unknown(broken);
+    TBQWebUpdaterForm blind(broken, prompt, &http);
+    test::WriteWholeFile(install.Program() + ".old", "old");
+    const auto before = install.Snapshot();
+    EXPECT_EQ(blind.PerformUpdate(), kUpdateFileFailed);
+    EXPECT_EQ(blind.CleanUpPreviousUpdate(), 0);
+    EXPECT_EQ(install.Snapshot(), before);
+  }
+}
+
 TEST_F(WebUpdaterTest, TheLogTellsWhyAnUpdateWasRefused) {
   PutGoodRelease();
   site.Tamper("share/orlenta-workbench/default/FHWA.owz");
