@@ -104,15 +104,18 @@ if find "$root" -newer "$deb" -type f | grep -q .; then
   fail "the program wrote below its installation: $(find "$root" -newer "$deb" -type f)"
 fi
 
-# A study file given to the program, as the desktop entry passes it. Until the window exists the
-# program only shows where it keeps its files; once it does, this is where the window's check
-# goes.
-if out="$(run "$work/copy of sample.owb")"; then
-  pass "a study given to the program"
+# A study file given to the program, as the desktop entry passes it: the window opens with it
+# (offscreen, no display here) and stays open until it is closed; a refused path or a missing
+# piece of the installation ends the program at once with a message instead.
+err="$work/window.err"
+status=0
+(cd "$work" && env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
+  timeout 15 "$program" "$work/copy of sample.owb" >/dev/null 2>"$err") || status=$?
+if [ "$status" -eq 124 ] && ! grep -qi "error\|cannot\|failed" "$err"; then
+  pass "a study given to the program opens the window"
 else
-  fail "a study given to the program exits with $?"
+  fail "a study given to the program ended with $status: $(cat "$err")"
 fi
-grep -q "^delivered data: *$share/\$" <<<"$out" || fail "the program looks for its data elsewhere: $out"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures package checks failed" >&2
