@@ -113,7 +113,9 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
     SetApplication(nullptr);
     return 1;
   }
-  const int code = RunWindow(app, argc, argv);
+  WindowStart start;
+  start.updatingGiven = params.updatingGiven;
+  const int code = RunWindow(app, argc, argv, start);
   app.Disconnect();
   SetApplication(nullptr);
   return code;
