@@ -47,6 +47,9 @@ void QVKExport::WriteRows(ExportFile& file, ReportData& table) {
 
 bool QVKExport::SeekSection(ReportData& table, std::int32_t section) {
   if (section < 1 || section > kReportSections) return false;
+  // A lane the study's layout does not have has no data, whatever its mask selected.
+  const bool laneSection = section < kReportSections;  // 1..4; 5 is the total
+  if (laneSection && section > ActiveLayout(job_.study).LaneSlots()) return false;
   ReportDataSet& pages = table.PageDataSet();
   for (pages.First(); !pages.Eof(); pages.Next()) {
     if (table.CurrentSection() == section - 1) return true;

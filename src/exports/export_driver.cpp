@@ -24,6 +24,15 @@ PlaceholderValues StudyPlaceholders(const DeviceData& study, const FilenameSelec
 
 }  // namespace
 
+QVDateTime ExportRangeStart(std::int32_t exportType, const DeviceData& study,
+                            const RangeSelection& range) {
+  // WSDOT files begin on the study's first whole interval.
+  if (exportType == kExportWsdot && range.start < study.startTime) {
+    return study.startTime.CeilToMinutes(range.interval);
+  }
+  return range.start;
+}
+
 ExportWriterFn FindExportWriter(std::int32_t exportType) {
   for (const ExportWriterRow& row : ExportWriterTable()) {
     if (row.exportType == exportType) return row.write;
@@ -65,10 +74,7 @@ int Exports::Export(const DeviceData& study, const FilenameSelection& files,
   range.exportType = type;
   provider_.options.exportMode = true;
   provider_.options.interval = range.interval;
-  // WSDOT files begin on the study's first whole interval.
-  if (type == kExportWsdot && range.start < study.startTime) {
-    range.start = study.startTime.CeilToMinutes(range.interval);
-  }
+  range.start = ExportRangeStart(type, study, range);
   int result = Run(type, files, study, range, callerText, fields);
   if (range.runProgramAfterExport) {
     bool eachFile = range.runProgramAfterEachFile;

@@ -94,6 +94,12 @@ class PdfReportWriter {
                        const ReportContext& context) = 0;
 };
 
+// The start of the range an export of this type is written for: a WSDOT range that starts
+// before the study moves to the study start, rounded up to a whole interval; every other range
+// keeps its start.
+QVDateTime ExportRangeStart(std::int32_t exportType, const DeviceData& study,
+                            const RangeSelection& range);
+
 class Exports {
  public:
   Exports() = default;
