@@ -28,11 +28,14 @@ using JsonValue = rapidjson::Value;
 // A request is a few hundred bytes; anything far larger is not one.
 constexpr std::size_t kMaxRequestBytes = 1 << 20;
 
-// Where each key of the request (and each element of its arrays) stands in the text, by its
-// path ("interval", "files[1].kind"), for the messages about values that are refused.
+// Where each key of the request (and each element of its arrays) starts in the text, by its
+// path ("interval", "files[1].kind"), for the messages about values that are refused. The reader
+// parses a token on a copy of its stream and calls the handler before moving on, so at a key or
+// a plain value the stream still stands at its first character; at the start of an object or an
+// array it stands just after the bracket.
 class KeyOffsets : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, KeyOffsets> {
  public:
-  explicit KeyOffsets(const std::string& text) : text_(text), in_(text.c_str()) {
+  explicit KeyOffsets(const std::string& text) : in_(text.c_str()) {
     rapidjson::Reader reader;
     reader.Parse(in_, *this);
   }
@@ -43,16 +46,16 @@ class KeyOffsets : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, KeyOff
   }
 
   bool Default() {
-    Element();
+    Element(in_.Tell());
     return true;
   }
   bool StartObject() {
-    Element();
+    Element(in_.Tell() - 1);
     levels_.push_back({true, {}, -1});
     return true;
   }
   bool StartArray() {
-    Element();
+    Element(in_.Tell() - 1);
     levels_.push_back({false, {}, -1});
     return true;
   }
@@ -60,7 +63,7 @@ class KeyOffsets : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, KeyOff
   bool EndArray(rapidjson::SizeType) { return Leave(); }
   bool Key(const char* name, rapidjson::SizeType length, bool) {
     levels_.back().key.assign(name, length);
-    offsets_.emplace(Path(), KeyStart());
+    offsets_.emplace(Path(), in_.Tell());
     return true;
   }
 
@@ -76,10 +79,10 @@ class KeyOffsets : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, KeyOff
     return true;
   }
   // An array's elements are numbered as they come.
-  void Element() {
+  void Element(std::size_t offset) {
     if (levels_.empty() || levels_.back().object) return;
     ++levels_.back().index;
-    offsets_.emplace(Path(), in_.Tell());
+    offsets_.emplace(Path(), offset);
   }
   std::string Path() const {
     std::string path;
@@ -93,18 +96,7 @@ class KeyOffsets : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, KeyOff
     }
     return path;
   }
-  // The reader stands just after the key's closing quote; its opening quote is the first
-  // unescaped quote before that.
-  std::size_t KeyStart() const {
-    std::size_t at = in_.Tell() - 1;
-    while (at > 0) {
-      --at;
-      if (text_[at] == '"' && (at == 0 || text_[at - 1] != '\\')) break;
-    }
-    return at;
-  }
 
-  const std::string& text_;
   rapidjson::StringStream in_;
   std::vector<Level> levels_;
   std::map<std::string, std::size_t> offsets_;
