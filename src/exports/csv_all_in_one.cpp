@@ -16,14 +16,12 @@ namespace {
 
 // Lanes 1 and 2 as the node's mask selects them (bit 0 lane 1, bit 1 lane 2, like every lane
 // mask); a mask of 0 selects lane 1, and lane 2 as well when the study has more than one lane.
+// A lane the study does not have is left out.
 std::vector<int> AllInOneLanes(std::uint32_t laneMask, int laneCount) {
   std::vector<int> lanes;
-  if (laneMask != 0) {
-    if ((laneMask & 1u) != 0) lanes.push_back(1);
-    if ((laneMask & 2u) != 0) lanes.push_back(2);
-  } else {
-    lanes.push_back(1);
-    if (laneCount > 1) lanes.push_back(2);
+  for (int lane = 1; lane <= 2 && lane <= laneCount; ++lane) {
+    const bool selected = laneMask != 0 ? (laneMask & (1u << (lane - 1))) != 0 : true;
+    if (selected) lanes.push_back(lane);
   }
   return lanes;
 }

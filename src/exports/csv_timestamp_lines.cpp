@@ -22,6 +22,12 @@ void AppendSixDecimals(fmt::memory_buffer& out, double value) {
   fmt::format_to(fmt::appender(out), FMT_COMPILE("{:.6f}"), value);
 }
 
+// The speed truncated toward zero; a speed that is not a number gives 0.
+std::int64_t WholeSpeed(double speed) {
+  if (!(speed > -1e15 && speed < 1e15)) return 0;
+  return static_cast<std::int64_t>(speed);
+}
+
 }  // namespace
 
 std::string_view TimestampFormatName(std::int32_t format) {
@@ -88,7 +94,7 @@ void VehicleLines::Write(ExportFile& file, const VehicleList& vehicles) {
     out.push_back(',');
     out.append(laneNames_[v.lane <= 4 ? v.lane : 0]);
     fmt::format_to(fmt::appender(out), FMT_COMPILE(",{},{},{}"), v.vehicleClass,
-                   static_cast<std::int64_t>(v.speed), v.axleCount);
+                   WholeSpeed(v.speed), v.axleCount);
     // The spacing after each axle but the last; a vehicle of the unclassified handling has
     // none and leaves all nine fields empty.
     const std::span<const std::int16_t> spacings = vehicles.Spacings(v);

@@ -210,6 +210,40 @@ TEST(CsvSections, AnEntryWithoutLanesStandsForEveryLaneAndTheTotal) {
   EXPECT_EQ(lines.back(), "03/03/2025 08:00 - 08:59,0,5,0,0,5");
 }
 
+// Bit 0 of the all-in-one mask is lane 1 and bit 1 lane 2; lanes the study lacks are left out.
+TEST(CsvAllInOne, TheMaskSelectsLanesOneAndTwoOfThoseTheStudyHas) {
+  struct Case {
+    int lanes;
+    std::uint32_t mask;
+    const char* title;  // empty: the common header only
+  } cases[] = {
+      {2, 0u, "All-In-One (Northbound / Southbound)"},
+      {2, 1u, "All-In-One (Northbound)"},
+      {2, 2u, "All-In-One (Southbound)"},
+      {2, 3u | kLaneTotal, "All-In-One (Northbound / Southbound)"},
+      {1, 0u, "All-In-One (Northbound)"},
+      {1, 3u, "All-In-One (Northbound)"},
+      {1, 2u, ""},
+      {2, 4u, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lanes << " lanes, mask " << c.mask);
+    ReportStudy s(c.lanes);
+    s.Vehicles(At(3, 8, 0), 1, 2);
+    CsvRun run;
+    ASSERT_EQ(run.Export(s.study, Range(At(3, 0, 0), At(4, 0, 0), 60, {{kKindAllInOne, c.mask}}),
+                         {{"all.csv", kKindAllInOne, c.mask}}),
+              0);
+    const auto lines = run.File("all.csv");
+    if (*c.title == 0) {
+      EXPECT_EQ(lines.size(), 9u);
+    } else {
+      EXPECT_EQ(HeaderValue(lines, "Title:"), c.title);
+      EXPECT_EQ(lines.back().substr(0, 16), "03/03/2025 08:00");
+    }
+  }
+}
+
 // Axle counts are the volume table in axle mode; the class file after it in the same run is
 // built from vehicle counts again.
 TEST(CsvAxleVolume, AClassFileAfterAxleVolumeCountsVehiclesAgain) {
