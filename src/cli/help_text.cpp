@@ -52,6 +52,7 @@ void PrintHelp(std::FILE* out, bool withProgramOptions) {
       "--version       - Show the program version.\n"
       "--dump-json <study file> - Decode and process a study and write it as JSON.\n"
       "--summary <study file>   - Decode and process a study and summarise it.\n"
+      "--export <request file>  - Run the export a JSON request describes; print each file written.\n"
       "--accuracy <truth file> <study file> [--json] [--scheme <name>] [--cases <n>]\n"
       "                         - Process a generated study and compare it with its truth.\n",
       out);
