@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/owb_base.h"
+#include "cli/batch_log.h"
 #include "cli/help_text.h"
 #include "core/code_page.h"
 #include "platform/user_prompt.h"
@@ -15,32 +16,9 @@
 namespace owb {
 namespace {
 
-// Writes a failure to standard error (for the person or script that started the run) and to the
-// log (for later).
 void Report(OWBBase& app, std::FILE* err, const std::string& text) {
-  if (err != nullptr) std::fprintf(err, "orlenta-workbench: %s\n", text.c_str());
-  app.AppendLog("Batch: " + text);
+  ReportBatchFailure(app, err, text);
 }
-
-// Nobody watches an unattended run: each warning is answered with its default and written to
-// the log instead of being shown.
-class LoggedPrompt : public UserPrompt {
- public:
-  explicit LoggedPrompt(OWBBase& app) : app_(app) {}
-  PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind, PromptButtons,
-                   PromptAnswer defaultAnswer) override {
-    std::string line = "Batch: " + std::string(title) + " ";
-    for (char c : text) {
-      if (c == '\r') continue;
-      line.push_back(c == '\n' ? ' ' : c);
-    }
-    app_.AppendLog(line);
-    return defaultAnswer;
-  }
-
- private:
-  OWBBase& app_;
-};
 
 // Turns the study's memory into axles, vehicles and bins. A memory this program has no decoder
 // for is kept as it is; it is saved all the same.
@@ -133,7 +111,7 @@ int SaveStudyFile(OWBBase& app, const CommandLineParameters& p, std::FILE* err) 
 
 // Everything between connecting and disconnecting.
 int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& counter,
-                 std::FILE* err) {
+                 const ReportPreview* preview, std::FILE* err) {
   // Each connection describes its unit in a fresh record.
   DeviceData& unit = app.downloadStudy;
   unit.Reset();
@@ -165,6 +143,9 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
     }
   }
   if (int code = SaveStudyFile(app, p, err)) return code;
+  if (p.downloadGiven) {
+    if (int code = PrintBatchReport(app, p, preview, err)) return code;
+  }
   if (!(p.downloadGiven && p.clearGiven)) return kBatchOk;
   // A downloaded unit is cleared only once its data is safe in a file: clearing a download
   // that was never saved would lose the count for good.
@@ -180,7 +161,7 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
 }
 
 int RunWithCounter(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,
-                   std::FILE* err) {
+                   const ReportPreview* preview, std::FILE* err) {
   if (counter == nullptr) {
     Report(app, err, "this program cannot connect to a counter");
     return kBatchCannotConnect;
@@ -189,7 +170,7 @@ int RunWithCounter(OWBBase& app, const CommandLineParameters& p, BatchCounter* c
     Report(app, err, "no counter could be connected");
     return kBatchCannotConnect;
   }
-  int code = CounterSteps(app, p, *counter, err);
+  int code = CounterSteps(app, p, *counter, preview, err);
   if (!counter->Disconnect() && code == kBatchOk) {
     Report(app, err, "could not disconnect from the unit");
     code = kBatchUnitInfoFailed;
@@ -204,18 +185,19 @@ bool FirmwareTooOldForBatch(const DeviceIdentity& identity) {
 }
 
 int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,
-             std::FILE* out, std::FILE* err) {
+             std::FILE* out, std::FILE* err, const ReportPreview* preview) {
   if (p.helpGiven) {
     PrintHelp(out, /*withProgramOptions=*/false);
     return kBatchOk;
   }
-  if (p.connectGiven) return RunWithCounter(app, p, counter, err);
+  if (p.connectGiven) return RunWithCounter(app, p, counter, preview, err);
   if (!p.openGiven) {
     Report(app, err, "nothing to do: give /O <file> or /C");
     return kBatchNothingToDo;
   }
   if (int code = OpenStudy(app, p, err)) return code;
-  return SaveStudyFile(app, p, err);
+  if (int code = SaveStudyFile(app, p, err)) return code;
+  return PrintBatchReport(app, p, preview, err);
 }
 
 CommandLineParameters ParseProgramCommandLine(const OWBBase& app) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/report_printing.h"
 #include "study/device_data.h"
 
 namespace owb {
@@ -48,10 +49,10 @@ class BatchCounter {
 };
 
 // Runs the batch the parsed command line asks for and returns its exit code. counter is null
-// when the program has no way to reach a counter. The help message goes to out; short notes of
-// what failed go to err.
+// when the program has no way to reach a counter; preview is null when it has no window to show
+// a printed report in. The help message goes to out; short notes of what failed go to err.
 int RunBatch(OWBBase& app, const CommandLineParameters& params, BatchCounter* counter,
-             std::FILE* out, std::FILE* err);
+             std::FILE* out, std::FILE* err, const ReportPreview* preview = nullptr);
 
 // The options of the line the application was started with, the stored export and report
 // settings being the defaults of the export options.

@@ -11,6 +11,7 @@
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "cli/help_text.h"
+#include "cli/report_printing.h"
 #include "cli/shell_words.h"
 #include "cli/study_commands.h"
 
@@ -44,6 +45,20 @@ int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bo
   app.Initialize(programVersion, prerelease, "");
   const int result = option == "--dump-json" ? DumpStudyJson(app, argv[i + 1], stdout, stderr)
                                              : SummarizeStudy(app, argv[i + 1], stdout, stderr);
+  SetApplication(nullptr);
+  return result;
+}
+
+// --reports-pdf: every report of one study into a PDF file.
+int RunReportsPdf(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
+  if (i + 2 >= argc) {
+    std::fprintf(stderr, "orlenta-workbench: %s needs a study file and a PDF file\n", argv[i]);
+    return kBatchCannotOpen;
+  }
+  OWBBase app;
+  SetApplication(&app);
+  app.Initialize(programVersion, prerelease, "");
+  const int result = WriteStudyReportsPdf(app, argv[i + 1], argv[i + 2], stdout, stderr);
   SetApplication(nullptr);
   return result;
 }
@@ -85,6 +100,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
       return RunStudyCommand(argc, argv, i, programVersion, prerelease);
     }
     if (arg == "--accuracy") return RunAccuracy(argc, argv, i, programVersion, prerelease);
+    if (arg == "--reports-pdf") return RunReportsPdf(argc, argv, i, programVersion, prerelease);
     if (arg == "--help") {
       PrintHelp(stdout, /*withProgramOptions=*/true);
       return 0;
