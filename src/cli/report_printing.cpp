@@ -86,10 +86,16 @@ int PrintBatchReport(OWBBase& app, const CommandLineParameters& p, const ReportP
   const RangeSelection range = BatchReportRange(app, p, study);
   const std::string pdf = PdfTarget(p);
   LoggedPrompt prompt(app);
-  if (pdf.empty() && (preview == nullptr || !*preview || !DisplayReachable())) {
+  if (pdf.empty() && !DisplayReachable()) {
     ReportBatchFailure(app, err,
                        "/P shows the report in the window, and no display is available: write it "
                        "to a PDF with /ET pdf /EF FILE.pdf");
+    return kBatchExportFailed;
+  }
+  if (pdf.empty() && (preview == nullptr || !*preview)) {
+    ReportBatchFailure(app, err,
+                       "this program has no report preview: write the report to a PDF with /ET pdf "
+                       "/EF FILE.pdf");
     return kBatchExportFailed;
   }
 

@@ -11,6 +11,8 @@ constexpr double kRowPadding = 2.4;
 // Tables wider than the page are set at no less than this share of their type size.
 constexpr double kSmallestScale = 0.82;
 constexpr double kBandGap = 10.0;
+// Filling the page across widens data columns by at most this much.
+constexpr double kMostFill = 1.5;
 
 FontRole RoleOf(RowStyle style) {
   return style == RowStyle::kInterval ? FontRole::kCell : FontRole::kCellBold;
@@ -71,7 +73,7 @@ std::vector<Band> SplitIntoBands(const PrintTable& table, const TableGeometry& g
       const int group = groupOf(end);
       while (end < columns && groupOf(end) == group) ++end;
       const double groupWidth = g.dataWidth * static_cast<double>(end - band.last);
-      if (band.last > band.first && used + groupWidth > width) break;
+      if (band.last > band.first && used + groupWidth > width + 1e-6) break;
       used += groupWidth;
       band.last = end;
     }
@@ -123,6 +125,10 @@ class TablePainter {
     return flow_.left() + g_.labelWidth + g_.dataWidth * static_cast<double>(column - band_.first);
   }
   double ColumnWidth(std::size_t column) const { return column == 0 ? g_.labelWidth : g_.dataWidth; }
+  int GroupOf(std::size_t column) const {
+    const std::size_t i = column - 1;
+    return i < table_.groups.size() ? table_.groups[i] : static_cast<int>(column);
+  }
   bool InBand(std::size_t column) const {
     return column == 0 || (column >= band_.first && column < band_.last);
   }
@@ -204,7 +210,10 @@ class TablePainter {
     const double x = flow_.left();
     for (std::size_t c = band_.first; c < band_.last; ++c) {
       const double cx = ColumnX(c);
-      flow_.Add(LineItem{QLineF(cx, top, cx, bottom), 0.3, report_colors::kHairline});
+      // Groups (the days of a week) are ruled off more firmly than the columns within them.
+      const bool groupStart = !table_.groups.empty() && c > band_.first && GroupOf(c) != GroupOf(c - 1);
+      flow_.Add(LineItem{QLineF(cx, top, cx, bottom), groupStart ? 0.6 : 0.3,
+                         groupStart ? report_colors::kRule : report_colors::kHairline});
     }
     const double right = x + Width();
     flow_.Add(LineItem{QLineF(x, segmentTop_, x, bottom), 0.6, report_colors::kRule});
@@ -290,6 +299,10 @@ double FlowTable(PageFlow& flow, const PrintTable& table) {
         break;
       }
     }
+  }
+  if (table.fillWidth && g.Width() < flow.width() && g.dataColumns > 0) {
+    const double across = (flow.width() - g.labelWidth) / static_cast<double>(g.dataColumns) - 1e-3;
+    g.dataWidth = std::max(g.dataWidth, std::min(across, g.dataWidth * kMostFill));
   }
   // A table that fits on a page of its own is not split across two.
   const double whole = g.HeadingHeight() + g.rowHeight * static_cast<double>(table.rows.size());

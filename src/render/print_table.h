@@ -40,6 +40,8 @@ struct PrintTable {
   std::vector<int> groups;
   // The narrowest a data column may be, in points.
   double minDataWidth = 0.0;
+  // Widen the data columns (by up to a half) to fill the page across.
+  bool fillWidth = false;
 
   std::size_t ColumnCount() const;
 };

@@ -2,10 +2,22 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QtGlobal>
 #include <cstdlib>
 
 namespace owb {
 namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt notes on standard error that a session without a login (a scheduled task, a container)
+// has no runtime folder, and falls back to one of its own; that is no news to a batch run.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+    return;
+  }
+  if (previousHandler != nullptr) previousHandler(type, context, message);
+}
 
 char kProgram[] = "orlenta-workbench";
 char kPlatformOption[] = "-platform";
@@ -23,9 +35,15 @@ RenderSession::RenderSession() {
     argv_[argc_++] = kPlatformOption;
     argv_[argc_++] = kOffscreen;
   }
+  previousHandler = qInstallMessageHandler(QuietHandler);
   app_ = std::make_unique<QGuiApplication>(argc_, argv_);
 }
 
-RenderSession::~RenderSession() = default;
+RenderSession::~RenderSession() {
+  if (app_ == nullptr) return;
+  app_.reset();
+  qInstallMessageHandler(previousHandler);
+  previousHandler = nullptr;
+}
 
 }  // namespace owb

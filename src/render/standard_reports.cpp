@@ -16,6 +16,8 @@ constexpr double kBlockGap = 8.0;
 // A chart beside the volume table needs at least this width; else it goes under the table.
 constexpr double kSideChartWidth = 150.0;
 constexpr double kChartHeight = 170.0;
+// The speed histogram beside the day's speed statistics.
+constexpr double kHistogramHeight = 96.0;
 // Speed, class and volume columns are at least ColWidth (pixels at 96 per inch) wide.
 constexpr double kPointsPerColWidth = 0.75;
 
@@ -75,6 +77,8 @@ PrintTable TableOfPage(ReportData& t, ReportDataSet& cells) {
   }
   table.heading.push_back(std::move(heading));
   table.minDataWidth = Var(cells, "ColWidth").toDouble() * kPointsPerColWidth;
+  // The volume table leaves the room beside it to its chart.
+  table.fillWidth = t.table() != ReportTable::kVolume;
   KeepStatisticsTogether(table);
   return table;
 }
@@ -214,7 +218,7 @@ void LayOutClassExtras(PageFlow& flow, const ReportDataSet& pages) {
   flow.Advance(kBlockGap);
   flow.EnsureRoom(height);
   const double top = flow.y();
-  const double trucksWidth = std::min(170.0, flow.width() * 0.3);
+  const double trucksWidth = std::min(130.0, flow.width() * 0.3);
   DrawFigures(flow, QRectF(flow.left(), top, trucksWidth, height), QStringLiteral("Trucks"), trucks, 1);
 
   // The legend: three pairs of class number and name.
@@ -229,13 +233,20 @@ void LayOutClassExtras(PageFlow& flow, const ReportDataSet& pages) {
     for (const QString& n : legend[p * 2]) numberWidth = std::max(numberWidth, TextWidth(FontRole::kLabel, n));
   }
   numberWidth += 5.0;
+  // Long class names are set a size smaller rather than cut short, where that is enough.
   std::array<double, 3> pairWidths{};
   double needed = 0.0;
-  for (std::size_t p = 0; p < 3; ++p) {
-    double names = 0.0;
-    for (const QString& n : legend[p * 2 + 1]) names = std::max(names, TextWidth(FontRole::kValue, n));
-    pairWidths[p] = numberWidth + names + 10.0;
-    needed += pairWidths[p];
+  FontRole nameRole = FontRole::kValue;
+  for (FontRole role : {FontRole::kValue, FontRole::kFooter}) {
+    nameRole = role;
+    needed = 0.0;
+    for (std::size_t p = 0; p < 3; ++p) {
+      double names = 0.0;
+      for (const QString& n : legend[p * 2 + 1]) names = std::max(names, TextWidth(role, n));
+      pairWidths[p] = numberWidth + names + 10.0;
+      needed += pairWidths[p];
+    }
+    if (needed <= lw) break;
   }
   for (double& w : pairWidths) w = needed <= lw ? w + (lw - needed) / 3.0 : w * lw / needed;
   double px = lx;
@@ -247,7 +258,7 @@ void LayOutClassExtras(PageFlow& flow, const ReportDataSet& pages) {
       if (i < legend[p * 2 + 1].size()) {
         const double nameWidth = pairWidths[p] - numberWidth - 6.0;
         flow.AddText(QRectF(px + numberWidth, y, nameWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
-                     FontRole::kValue, ElideText(FontRole::kValue, legend[p * 2 + 1][i], nameWidth));
+                     nameRole, ElideText(nameRole, legend[p * 2 + 1][i], nameWidth));
       }
     }
     px += pairWidths[p];
@@ -314,7 +325,7 @@ void LayOutSpeedExtras(PageFlow& flow, const ReportData& t, const ReportDataSet&
       {QStringLiteral("In pace:"), Var(pages, "TenMilePacePercent")},
   };
   const double figuresWidth = std::min(330.0, flow.width() * 0.5);
-  const double height = std::max(FiguresHeight(true, figures.size(), 2), 110.0);
+  const double height = std::max(FiguresHeight(true, figures.size(), 2), kHistogramHeight);
   flow.Advance(kBlockGap);
   flow.EnsureRoom(height);
   const double top = flow.y();

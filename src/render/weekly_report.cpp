@@ -107,6 +107,7 @@ PrintTable WeekCrossTable(const AllReportData& t, CustomDataSet& volumes) {
   second.push_back({QString(), 1});
   table.groups.push_back(static_cast<int>(days.size()));
   table.heading = {top, second};
+  table.fillWidth = true;
 
   const std::size_t columns = days.size() * perDay + 1;
   std::vector<Sum> columnSums(columns);
