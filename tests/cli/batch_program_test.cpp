@@ -25,8 +25,10 @@ struct ProgramResult {
   std::string err;
 };
 
-// Starts the program with the given words (as a shell passes them) and its own home folder.
-ProgramResult RunWorkbench(const std::vector<std::string>& words, const test::TempDir& home) {
+// Starts the program with the given words (as a shell passes them) and its own home folder;
+// withoutDisplay takes the display away as a scheduled task or an ssh session has none.
+ProgramResult RunWorkbench(const std::vector<std::string>& words, const test::TempDir& home,
+                           bool withoutDisplay = false) {
   std::string program = std::string(std::getenv("OWB_BINARY_DIR")) + "/bin/orlenta-workbench";
   std::string outPath = home.File("stdout.txt");
   std::string errPath = home.File("stderr.txt");
@@ -42,6 +44,10 @@ ProgramResult RunWorkbench(const std::vector<std::string>& words, const test::Te
     dup2(out, 1);
     dup2(err, 2);
     setenv("OWB_HOME", home.path().c_str(), 1);
+    if (withoutDisplay) {
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -231,6 +237,94 @@ TEST(BatchProgram, ExitCodes) {
             20);
   // A port the list does not hold cannot be connected.
   EXPECT_EQ(RunWorkbench({"/C", "250", "/D"}, home).exitCode, 100);
+}
+
+// The pages and text of a PDF, through poppler.
+std::string PdfTool(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(("timeout 120 " + command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+int PdfPages(const std::string& pdf) {
+  std::smatch m;
+  const std::string info = PdfTool("pdfinfo '" + pdf + "'");
+  if (!std::regex_search(info, m, std::regex("Pages: +([0-9]+)"))) return -1;
+  return std::stoi(m[1].str());
+}
+
+TEST(BatchProgram, PrintsAReportIntoAPdfWithoutADisplay) {
+  test::TempDir home;
+  const std::string sample = OWB_SAMPLE_STUDY;
+  // The sample runs over eight calendar days; lanes 1 and 2 and the total (16) make three
+  // sections of each day.
+  ProgramResult classes = RunWorkbench(
+      {"/O", sample, "/P", "class", "/L", "19", "/ET", "pdf", "/EF", home.File("class.pdf")}, home, true);
+  EXPECT_EQ(classes.exitCode, 0) << classes.err;
+  EXPECT_EQ(PdfPages(home.File("class.pdf")), 3 * 8);
+  const std::string text = PdfTool("pdftotext '" + home.File("class.pdf") + "' -");
+  for (const char* title : {"Daily Northbound Classes Report", "Daily Southbound Classes Report",
+                            "Daily Total Classes Report", "Percent of Total", "Class legend"}) {
+    EXPECT_NE(text.find(title), std::string::npos) << title;
+  }
+  // Without /L every lane and the total.
+  ProgramResult speeds = RunWorkbench(
+      {"/O", sample, "/P", "speed", "/I", "60", "/ET", "pdf", "/EF", home.File("speed.pdf")}, home, true);
+  EXPECT_EQ(speeds.exitCode, 0) << speeds.err;
+  EXPECT_EQ(PdfPages(home.File("speed.pdf")), 3 * 8);
+  ProgramResult volume = RunWorkbench(
+      {"/O", sample, "/P", "volume", "/L", "16", "/ET", "pdf", "/EF", home.File("volume.pdf")}, home, true);
+  EXPECT_EQ(volume.exitCode, 0) << volume.err;
+  EXPECT_EQ(PdfPages(home.File("volume.pdf")), 8);
+}
+
+TEST(BatchProgram, APrintWithNowhereToGoFailsWithFifty) {
+  test::TempDir home;
+  const std::string sample = OWB_SAMPLE_STUDY;
+  ProgramResult preview = RunWorkbench({"/O", sample, "/P", "volume"}, home, true);
+  EXPECT_EQ(preview.exitCode, 50);
+  EXPECT_NE(preview.err.find("no display is available"), std::string::npos) << preview.err;
+  EXPECT_NE(preview.err.find("/ET pdf /EF FILE.pdf"), std::string::npos) << preview.err;
+
+  ProgramResult unwritable = RunWorkbench(
+      {"/O", sample, "/P", "volume", "/ET", "pdf", "/EF", home.File("no/such/folder/v.pdf")}, home, true);
+  EXPECT_EQ(unwritable.exitCode, 50);
+  EXPECT_NE(unwritable.err.find("no/such/folder/v.pdf"), std::string::npos) << unwritable.err;
+
+  // An unknown kind leaves the stored one, and a fresh home has none.
+  ProgramResult nothing = RunWorkbench(
+      {"/O", sample, "/P", "weekly", "/ET", "pdf", "/EF", home.File("w.pdf")}, home, true);
+  EXPECT_EQ(nothing.exitCode, 50);
+  EXPECT_NE(nothing.err.find("no report was chosen"), std::string::npos) << nothing.err;
+  EXPECT_FALSE(std::filesystem::exists(home.File("w.pdf")));
+}
+
+TEST(BatchProgram, ReportsPdfPrintsEveryReportOfAStudy) {
+  test::TempDir home;
+  const std::string pdf = home.File("all reports.pdf");
+  ProgramResult r = RunWorkbench({"--reports-pdf", OWB_SAMPLE_STUDY, pdf}, home, true);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("\\(([0-9]+) pages\\) written to (.*)\n"))) << r.out;
+  EXPECT_EQ(m[2].str(), pdf);
+  // Eight days of volumes, three sections of classes, speeds and gaps each, and the weeks.
+  const int pages = std::stoi(m[1].str());
+  EXPECT_EQ(PdfPages(pdf), pages);
+  EXPECT_GE(pages, 8 + 3 * 3 * 8 + 2);
+  const std::string text = PdfTool("pdftotext '" + pdf + "' -");
+  for (const char* title : {"Daily Vehicle Volume Report", "Daily Total Classes Report",
+                            "Daily Northbound Speeds (KPH)", "Daily Southbound Gaps", "Weekly Volumes"}) {
+    EXPECT_NE(text.find(title), std::string::npos) << title;
+  }
+  EXPECT_EQ(r.err, "");
+
+  EXPECT_EQ(RunWorkbench({"--reports-pdf", home.File("missing.owb"), pdf}, home, true).exitCode, 10);
+  EXPECT_EQ(RunWorkbench({"--reports-pdf", OWB_SAMPLE_STUDY}, home, true).exitCode, 10);
 }
 
 }  // namespace
