@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "settings/preferences.h"
+#include "comms/builtin_firmware.h"
 #include "comms/comm_thread.h"
+#include "comms/firmware_list.h"
+#include "comms/firmware_offer.h"
 #include "core/wall_clock.h"
 #include "platform/folders.h"
 #include "platform/registry_access.h"
@@ -83,6 +85,11 @@ class OWBBase {
   int ReadUnitInfo();
   // Writes a new site identifier; nothing is sent when the unit already has it.
   int WriteUnitId(std::string_view text);
+  // Writes a firmware image into the unit (command entry 5): the image at imagePath, or with an
+  // empty path the one chosen for the unit (firmware_choice.h). 0 when the update completed.
+  int UpdateFirmware(const std::string& imagePath = {});
+  // What the window says about the firmware of a unit whose information was just read.
+  FirmwareOffer FirmwareOfferFor(const DeviceData& unit) const;
 
   // Listener of the thread's notifications besides the application itself (window or batch).
   CommEvents* commListener = nullptr;
@@ -106,6 +113,10 @@ class OWBBase {
   PreferencesData preferences;
   // Every scheme of the user's schemes folder and of the delivered folder.
   ClassificationSchemeList schemeList;
+  // The firmware catalogue and the images outside it, read at start-up; the communications
+  // thread reads them while it runs, so they change only while no unit is connected.
+  FirmwareList firmwareList;
+  BuiltInFirmware builtInFirmware;
 
   const std::string& programVersion() const { return programVersion_; }
   bool prerelease() const { return prerelease_; }

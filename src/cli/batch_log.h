@@ -3,6 +3,7 @@
 // that started it) and to the log (for later); questions are answered with their default and
 // written to the log instead of being shown.
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -21,8 +22,12 @@ class LoggedPrompt : public UserPrompt {
   explicit LoggedPrompt(OWBBase& app) : app_(app) {}
   PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind kind,
                    PromptButtons buttons, PromptAnswer defaultAnswer) override;
+  int Choose(std::string_view title, std::string_view text, const std::array<std::string, 3>& buttons,
+             int defaultChoice) override;
 
  private:
+  void Log(std::string_view title, std::string_view text);
+
   OWBBase& app_;
 };
 

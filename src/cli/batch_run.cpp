@@ -121,6 +121,19 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
     Report(app, err, "could not read the unit's information");
     return kBatchUnitInfoFailed;
   }
+  // The update comes first: it is what a unit too old for the other steps needs, and it leaves
+  // the unit with new firmware (and its data lost), which is read again.
+  if (p.firmwareGiven) {
+    if (!counter.UpdateFirmware(p.firmwareFile)) {
+      Report(app, err, "the firmware update from " + p.firmwareFile + " failed");
+      return kBatchFirmwareFailed;
+    }
+    app.AppendLog("Batch: firmware updated from " + p.firmwareFile);
+    if (!counter.ReadUnitInfo(unit)) {
+      Report(app, err, "could not read the unit's information after the update");
+      return kBatchUnitInfoFailed;
+    }
+  }
   if (FirmwareTooOldForBatch(unit.identity)) {
     Report(app, err, "the unit's firmware is too old for command-line use");
     return kBatchFirmwareTooOld;
@@ -191,6 +204,10 @@ int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter
     return kBatchOk;
   }
   if (p.connectGiven) return RunWithCounter(app, p, counter, preview, err);
+  if (p.firmwareGiven) {
+    Report(app, err, "/FIRMWARE updates a connected unit: give /C as well");
+    return kBatchNothingToDo;
+  }
   if (!p.openGiven) {
     Report(app, err, "nothing to do: give /O <file> or /C");
     return kBatchNothingToDo;

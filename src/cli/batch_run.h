@@ -1,6 +1,7 @@
 #pragma once
-// The unattended run of the command line: open a study file or connect to a counter, set its ID,
-// download or clear it, apply the study options, save, and end with an exit code.
+// The unattended run of the command line: open a study file or connect to a counter, update its
+// firmware, set its ID, download or clear it, apply the study options, save, and end with an
+// exit code.
 
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,7 @@ enum BatchExitCode : int {
   kBatchWriteIdFailed = 120,
   kBatchDownloadFailed = 130,
   kBatchClearFailed = 140,
+  kBatchFirmwareFailed = 150,  // /FIRMWARE: the update did not complete
   kBatchFirmwareTooOld = 200,
 };
 
@@ -45,6 +47,8 @@ class BatchCounter {
   // Reads the unit's memory into unit.rawMemory.
   virtual bool Download(DeviceData& unit) = 0;
   virtual bool ClearUnit() = 0;
+  // Writes the Intel HEX image at imagePath into the unit through its boot loader.
+  virtual bool UpdateFirmware(const std::string& imagePath) = 0;
   virtual bool Disconnect() = 0;
 };
 

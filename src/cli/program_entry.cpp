@@ -14,6 +14,9 @@
 #include "cli/report_printing.h"
 #include "cli/shell_words.h"
 #include "cli/study_commands.h"
+#ifdef OWB_WITH_GUI
+#include "gui/gui_entry.h"
+#endif
 
 namespace owb {
 namespace {
@@ -22,6 +25,8 @@ void PrintVersion(const char* programVersion, bool prerelease) {
   std::printf("Orlenta Workbench %s%s\n", programVersion, prerelease ? " (pre-release)" : "");
 }
 
+#ifndef OWB_WITH_GUI
+// A build without the window tells where it keeps its files instead.
 void PrintFolders(const OWBBase& app) {
   const AppFolders& f = app.folders();
   std::printf("registry key:     %s\n", f.registryKey.c_str());
@@ -32,6 +37,7 @@ void PrintFolders(const OWBBase& app) {
   std::printf("schemes folder:   %s\n", f.schemes.c_str());
   std::printf("delivered data:   %s\n", f.shareDir.c_str());
 }
+#endif
 
 // --dump-json and --summary: one study file decoded without prompts.
 int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
@@ -117,10 +123,22 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
     SetApplication(nullptr);
     return code;
   }
+#ifdef OWB_WITH_GUI
+  if (!DisplayAvailable(argc, argv, ProcessEnvironment())) {
+    std::fputs(kNoDisplayMessage, stderr);
+    SetApplication(nullptr);
+    return 1;
+  }
+  const int code = RunWindow(app, argc, argv);
+  app.Disconnect();
+  SetApplication(nullptr);
+  return code;
+#else
   PrintVersion(programVersion, prerelease);
   PrintFolders(app);
   SetApplication(nullptr);
   return 0;
+#endif
 }
 
 }  // namespace owb

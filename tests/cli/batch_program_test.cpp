@@ -25,10 +25,8 @@ struct ProgramResult {
   std::string err;
 };
 
-// Starts the program with the given words (as a shell passes them) and its own home folder;
-// withoutDisplay takes the display away as a scheduled task or an ssh session has none.
-ProgramResult RunWorkbench(const std::vector<std::string>& words, const test::TempDir& home,
-                           bool withoutDisplay = false) {
+// Starts the program with the given words (as a shell passes them) and its own home folder.
+ProgramResult RunWorkbench(const std::vector<std::string>& words, const test::TempDir& home) {
   std::string program = std::string(std::getenv("OWB_BINARY_DIR")) + "/bin/orlenta-workbench";
   std::string outPath = home.File("stdout.txt");
   std::string errPath = home.File("stderr.txt");
@@ -44,10 +42,8 @@ ProgramResult RunWorkbench(const std::vector<std::string>& words, const test::Te
     dup2(out, 1);
     dup2(err, 2);
     setenv("OWB_HOME", home.path().c_str(), 1);
-    if (withoutDisplay) {
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-    }
+    // No display: a run without batch options must not open a window.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -99,9 +95,19 @@ void Load(DeviceData& study, const std::string& path) {
 TEST(BatchProgram, OnlyTheProgramPathStartsNoBatch) {
   test::TempDir home;
   ProgramResult r = RunWorkbench({}, home);
-  EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.find("Command-line parameter usage:"), std::string::npos);
+#ifdef OWB_WITH_GUI
+  // The window's turn; without a display the program says so and points to the batch options.
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("the window needs a display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("batch options"), std::string::npos) << r.err;
+  ProgramResult study = RunWorkbench({home.File("study.owb")}, home);
+  EXPECT_EQ(study.exitCode, 1);
+  EXPECT_NE(study.err.find("the window needs a display"), std::string::npos) << study.err;
+#else
+  EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("Orlenta Workbench"), std::string::npos);
+#endif
 }
 
 TEST(BatchProgram, HelpGoesToStandardOutput) {
@@ -219,9 +225,13 @@ TEST(BatchProgram, ExitCodes) {
   ProgramResult nothing = RunWorkbench({"/D", "/S", home.File("copy.owb")}, home);
   EXPECT_EQ(nothing.exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(home.File("copy.owb")));
-  // /S alone starts no batch and saves nothing either.
+  // /S alone starts no batch and saves nothing either (the window's turn, which needs a display).
   ProgramResult saveOnly = RunWorkbench({"/S", home.File("copy.owb")}, home);
+#ifdef OWB_WITH_GUI
+  EXPECT_EQ(saveOnly.exitCode, 1);
+#else
   EXPECT_EQ(saveOnly.exitCode, 0);
+#endif
   EXPECT_FALSE(std::filesystem::exists(home.File("copy.owb")));
 
   EXPECT_EQ(RunWorkbench({"/O", home.File("missing.owb")}, home).exitCode, 10);
@@ -264,7 +274,7 @@ TEST(BatchProgram, PrintsAReportIntoAPdfWithoutADisplay) {
   // The sample runs over eight calendar days; lanes 1 and 2 and the total (16) make three
   // sections of each day.
   ProgramResult classes = RunWorkbench(
-      {"/O", sample, "/P", "class", "/L", "19", "/ET", "pdf", "/EF", home.File("class.pdf")}, home, true);
+      {"/O", sample, "/P", "class", "/L", "19", "/ET", "pdf", "/EF", home.File("class.pdf")}, home);
   EXPECT_EQ(classes.exitCode, 0) << classes.err;
   EXPECT_EQ(PdfPages(home.File("class.pdf")), 3 * 8);
   const std::string text = PdfTool("pdftotext '" + home.File("class.pdf") + "' -");
@@ -274,11 +284,11 @@ TEST(BatchProgram, PrintsAReportIntoAPdfWithoutADisplay) {
   }
   // Without /L every lane and the total.
   ProgramResult speeds = RunWorkbench(
-      {"/O", sample, "/P", "speed", "/I", "60", "/ET", "pdf", "/EF", home.File("speed.pdf")}, home, true);
+      {"/O", sample, "/P", "speed", "/I", "60", "/ET", "pdf", "/EF", home.File("speed.pdf")}, home);
   EXPECT_EQ(speeds.exitCode, 0) << speeds.err;
   EXPECT_EQ(PdfPages(home.File("speed.pdf")), 3 * 8);
   ProgramResult volume = RunWorkbench(
-      {"/O", sample, "/P", "volume", "/L", "16", "/ET", "pdf", "/EF", home.File("volume.pdf")}, home, true);
+      {"/O", sample, "/P", "volume", "/L", "16", "/ET", "pdf", "/EF", home.File("volume.pdf")}, home);
   EXPECT_EQ(volume.exitCode, 0) << volume.err;
   EXPECT_EQ(PdfPages(home.File("volume.pdf")), 8);
 }
@@ -286,19 +296,19 @@ TEST(BatchProgram, PrintsAReportIntoAPdfWithoutADisplay) {
 TEST(BatchProgram, APrintWithNowhereToGoFailsWithFifty) {
   test::TempDir home;
   const std::string sample = OWB_SAMPLE_STUDY;
-  ProgramResult preview = RunWorkbench({"/O", sample, "/P", "volume"}, home, true);
+  ProgramResult preview = RunWorkbench({"/O", sample, "/P", "volume"}, home);
   EXPECT_EQ(preview.exitCode, 50);
   EXPECT_NE(preview.err.find("no display is available"), std::string::npos) << preview.err;
   EXPECT_NE(preview.err.find("/ET pdf /EF FILE.pdf"), std::string::npos) << preview.err;
 
   ProgramResult unwritable = RunWorkbench(
-      {"/O", sample, "/P", "volume", "/ET", "pdf", "/EF", home.File("no/such/folder/v.pdf")}, home, true);
+      {"/O", sample, "/P", "volume", "/ET", "pdf", "/EF", home.File("no/such/folder/v.pdf")}, home);
   EXPECT_EQ(unwritable.exitCode, 50);
   EXPECT_NE(unwritable.err.find("no/such/folder/v.pdf"), std::string::npos) << unwritable.err;
 
   // An unknown kind leaves the stored one, and a fresh home has none.
   ProgramResult nothing = RunWorkbench(
-      {"/O", sample, "/P", "weekly", "/ET", "pdf", "/EF", home.File("w.pdf")}, home, true);
+      {"/O", sample, "/P", "weekly", "/ET", "pdf", "/EF", home.File("w.pdf")}, home);
   EXPECT_EQ(nothing.exitCode, 50);
   EXPECT_NE(nothing.err.find("no report was chosen"), std::string::npos) << nothing.err;
   EXPECT_FALSE(std::filesystem::exists(home.File("w.pdf")));
@@ -307,7 +317,7 @@ TEST(BatchProgram, APrintWithNowhereToGoFailsWithFifty) {
 TEST(BatchProgram, ReportsPdfPrintsEveryReportOfAStudy) {
   test::TempDir home;
   const std::string pdf = home.File("all reports.pdf");
-  ProgramResult r = RunWorkbench({"--reports-pdf", OWB_SAMPLE_STUDY, pdf}, home, true);
+  ProgramResult r = RunWorkbench({"--reports-pdf", OWB_SAMPLE_STUDY, pdf}, home);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.out, m, std::regex("\\(([0-9]+) pages\\) written to (.*)\n"))) << r.out;
@@ -323,8 +333,8 @@ TEST(BatchProgram, ReportsPdfPrintsEveryReportOfAStudy) {
   }
   EXPECT_EQ(r.err, "");
 
-  EXPECT_EQ(RunWorkbench({"--reports-pdf", home.File("missing.owb"), pdf}, home, true).exitCode, 10);
-  EXPECT_EQ(RunWorkbench({"--reports-pdf", OWB_SAMPLE_STUDY}, home, true).exitCode, 10);
+  EXPECT_EQ(RunWorkbench({"--reports-pdf", home.File("missing.owb"), pdf}, home).exitCode, 10);
+  EXPECT_EQ(RunWorkbench({"--reports-pdf", OWB_SAMPLE_STUDY}, home).exitCode, 10);
 }
 
 }  // namespace

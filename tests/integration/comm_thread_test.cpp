@@ -5,6 +5,7 @@
 #include <future>
 
 #include "comm_thread_fixture.h"
+#include "comms/firmware_update.h"
 
 namespace owb::test {
 namespace {
@@ -289,7 +290,7 @@ TEST_F(CommThreadTest, ClearUnitAndRefreshAnswer) {
   const int shown = listener.infoReady;
   EXPECT_EQ(app->RunUnitCommand(cmd::kRefresh), 0);
   EXPECT_TRUE(WaitFor([&] { return listener.infoReady > shown; }));
-  EXPECT_EQ(app->RunUnitCommand(cmd::kUpdateFirmware), comm::kNotAvailable);
+  EXPECT_EQ(app->RunUnitCommand(cmd::kUpdateFirmware), firmware::kNoImage);  // no catalogue
   EXPECT_TRUE(Logged("Command: Update firmware failed."));
 }
 
