@@ -73,6 +73,9 @@ class OWBBase {
   // Waits until the thread has lowered the entry; false when the thread ended first, or when the
   // unit stayed away longer than lostUnitLimitMs (the command is then withdrawn).
   bool WaitForCommand(int entry);
+  // Gives up on a raised command: lowers the entry and wakes WaitForCommand (safe from any
+  // thread; a command the thread is already running still finishes).
+  void WithdrawCommand(int entry);
   // True while the thread runs and a unit answers on its port.
   bool UnitConnected() const { return commThread_ != nullptr && commThread_->connected(); }
   // Raises a command entry, waits for it and returns its result (-1 without a connection).

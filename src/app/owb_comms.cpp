@@ -146,6 +146,14 @@ bool OWBBase::WaitForCommand(int entry) {
   return true;
 }
 
+void OWBBase::WithdrawCommand(int entry) {
+  if (commThread_ == nullptr) {
+    commandBlock.Clear(entry);
+    return;
+  }
+  commThread_->Withdraw(entry);
+}
+
 int OWBBase::RunUnitCommand(int entry) {
   if (commThread_ == nullptr || commThread_->finished()) return comm::kInvalidArgument;
   // The default unit password allows the thread to log in by itself when the unit is locked.

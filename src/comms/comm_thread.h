@@ -70,6 +70,10 @@ class TCommThread {
     return changed_.wait_until(lock, *deadline, done);
   }
 
+  // A caller gives up on a command it raised: the entry is lowered and whoever waits for it
+  // is woken (the thread may be waiting for a unit that went away and would never lower it).
+  void Withdraw(int entry) { Lower(entry); }
+
   bool started() const { return started_.load(std::memory_order_acquire); }
   bool finished() const { return finished_.load(std::memory_order_acquire); }
   bool connected() const { return connected_.load(std::memory_order_acquire); }

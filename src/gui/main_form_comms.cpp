@@ -128,7 +128,7 @@ void TMainForm::ButtonConnectClick() {
     // the wait has ended.
     disconnectPending_ = true;
     app_.commandBlock.Raise(cmd::kAbort);
-    app_.commandBlock.Clear(commandRunning_);
+    app_.WithdrawCommand(commandRunning_);
     return;
   }
   if (scanning_) return;

@@ -10,9 +10,12 @@
 #include <QScrollBar>
 
 #include "app/owb_base.h"
+#include "app/reconcile_study_scheme.h"
 #include "comms/command_block.h"
 #include "core/qv_date_time.h"
 #include "gui/main_form.h"
+
+#include "app/reconcile_study_scheme.h"
 #include "gui/panel.h"
 #include "gui/panels.h"
 #include "gui/qt_text.h"
@@ -93,6 +96,12 @@ class WindowThreadPrompt : public UserPrompt {
     PromptAnswer answer = defaultAnswer;
     RunOnThreadOf(window_, [&] { answer = shown_.Ask(title, text, kind, buttons, defaultAnswer); });
     return answer;
+  }
+  int Choose(std::string_view title, std::string_view text, const std::array<std::string, 3>& buttons,
+             int defaultChoice) override {
+    int choice = defaultChoice;
+    RunOnThreadOf(window_, [&] { choice = shown_.Choose(title, text, buttons, defaultChoice); });
+    return choice;
   }
 
  private:
@@ -184,9 +193,9 @@ int TMainForm::ReadStudyFile(const std::string& path) {
   if (result == kStudyFileSeveralStudies) dialogs_.Inform(kMultipleTitle, kMultipleText);
   if (result == kStudyFileForeign) dialogs_.Inform(kForeignTitle, kForeignText);
   if (result != kStudyFileOk && result != kStudyFileSeveralStudies && result != kStudyFileForeign) return result;
-  app_.schemeList.Reload();
-  // The study keeps the scheme it carries. Reconciling that scheme with the list's scheme of the
-  // same identity comes here, once the list has been read again.
+  // The scheme the file carries against the list (read again first): the user decides where
+  // they differ.
+  ReconcileStudyScheme(study, app_.schemeList, app_.preferences, dialogs_);
   return result;
 }
 

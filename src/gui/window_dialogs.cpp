@@ -1,7 +1,9 @@
 #include "gui/window_dialogs.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "gui/password_form.h"
 #include "gui/qt_text.h"
@@ -83,6 +85,24 @@ PromptAnswer QtWindowDialogs::Ask(std::string_view title, std::string_view text,
   QMessageBox box(IconOf(kind), Shown(title), Shown(text), ButtonsOf(buttons), parent_);
   box.setDefaultButton(ButtonOf(defaultAnswer));
   return AnswerOf(box.exec(), defaultAnswer);
+}
+
+int QtWindowDialogs::Choose(std::string_view title, std::string_view text,
+                            const std::array<std::string, 3>& buttons, int defaultChoice) {
+  QMessageBox box(QMessageBox::Question, Shown(title), Shown(text), QMessageBox::NoButton, parent_);
+  box.setObjectName(QStringLiteral("SchemePromptForm"));
+  std::array<QAbstractButton*, 3> shown{};
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    if (buttons[i].empty()) continue;
+    shown[i] = box.addButton(Shown(buttons[i]), QMessageBox::AcceptRole);
+    if (static_cast<int>(i) == defaultChoice) box.setDefaultButton(static_cast<QPushButton*>(shown[i]));
+  }
+  box.exec();
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != nullptr && box.clickedButton() == shown[i]) return static_cast<int>(i);
+  }
+  // Closed without a button.
+  return defaultChoice;
 }
 
 std::string QtWindowDialogs::OpenFileName(std::string_view title, std::string_view filter,

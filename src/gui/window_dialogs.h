@@ -38,6 +38,9 @@ class QtWindowDialogs : public WindowDialogs {
 
   PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind kind, PromptButtons buttons,
                    PromptAnswer defaultAnswer) override;
+  // The scheme prompt (SchemePromptForm): the question with up to three buttons of its own.
+  int Choose(std::string_view title, std::string_view text, const std::array<std::string, 3>& buttons,
+             int defaultChoice) override;
   std::string OpenFileName(std::string_view title, std::string_view filter, const std::string& folder) override;
   std::string SaveFileName(std::string_view title, std::string_view filter, const std::string& folder) override;
   std::optional<std::string> AskPassword(std::string_view note, std::string_view label) override;

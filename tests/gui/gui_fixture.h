@@ -49,6 +49,15 @@ class ScriptedDialogs : public WindowDialogs {
     answers.pop_front();
     return a;
   }
+  int Choose(std::string_view title, std::string_view text, const std::array<std::string, 3>& buttons,
+             int defaultChoice) override {
+    asked.push_back({std::string(title), std::string(text), PromptButtons::Ok});
+    chooseButtons.push_back(buttons);
+    if (choices.empty()) return defaultChoice;
+    int c = choices.front();
+    choices.pop_front();
+    return c;
+  }
   std::string OpenFileName(std::string_view title, std::string_view filter, const std::string& folder) override {
     dialogTitles.emplace_back(title);
     dialogFilters.emplace_back(filter);
@@ -78,6 +87,8 @@ class ScriptedDialogs : public WindowDialogs {
 
   std::vector<Asked> asked;
   std::deque<PromptAnswer> answers;
+  std::deque<int> choices;
+  std::vector<std::array<std::string, 3>> chooseButtons;
   std::deque<std::string> paths;  // answers of the open and save dialogs, in order
   std::vector<std::string> dialogTitles;
   std::vector<std::string> dialogFilters;
