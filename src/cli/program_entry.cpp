@@ -16,6 +16,7 @@
 #include "cli/study_commands.h"
 #ifdef OWB_WITH_GUI
 #include "gui/gui_entry.h"
+#include "gui/report_preview.h"
 #endif
 
 namespace owb {
@@ -87,7 +88,13 @@ int RunCommandLineBatch(OWBBase& app, const CommandLineParameters& params) {
   BatchCommEvents events([&app](std::string_view text) { app.AppendLog(text); }, stderr);
   app.commListener = &events;
   CommThreadCounter counter(app);
+#ifdef OWB_WITH_GUI
+  // /P without a PDF shows the report in the window's preview.
+  const ReportPreview preview = PreviewReportsWithoutWindow;
+  const int code = RunBatch(app, params, &counter, stdout, stderr, &preview);
+#else
   const int code = RunBatch(app, params, &counter, stdout, stderr);
+#endif
   app.Disconnect();
   app.commListener = nullptr;
   return code;

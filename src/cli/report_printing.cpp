@@ -99,10 +99,10 @@ int PrintBatchReport(OWBBase& app, const CommandLineParameters& p, const ReportP
     return kBatchExportFailed;
   }
 
-  RenderSession session;
   ReportProvider provider;
   const PrintSetup setup = SetupOf(app);
   if (!pdf.empty()) {
+    RenderSession session;
     std::string error;
     const int result = PrintReportsToPdf(provider, study, range, setup, prompt, pdf, &error);
     if (result != kPrintDone) {
@@ -116,12 +116,14 @@ int PrintBatchReport(OWBBase& app, const CommandLineParameters& p, const ReportP
     ReportBatchFailure(app, err, PrintFailure(kPrintNothingSelected));
     return kBatchExportFailed;
   }
-  const ReportDocument document = ComposeReports(provider, study, range, setup);
-  if (document.pages.empty()) {
+  const int shown = (*preview)([&] {
+    RenderSession session;
+    return ComposeReports(provider, study, range, setup);
+  });
+  if (shown == 0) {
     ReportBatchFailure(app, err, PrintFailure(kPrintNoPages));
     return kBatchExportFailed;
   }
-  (*preview)(document);
   return kBatchOk;
 }
 

@@ -16,9 +16,11 @@ namespace owb {
 
 class OWBBase;
 
-// Shows a printed report in the window's preview, whose print command offers the print
-// dialog; returns when the preview closes. Given by a program that has a window.
-using ReportPreview = std::function<void(const ReportDocument&)>;
+// Shows a printed report in the window's preview, whose print command offers the print dialog:
+// starts the window system, lays the pages out with compose, shows them and returns when the
+// preview closes, with the number of pages shown (0: nothing to show). Given by a program that
+// has a window.
+using ReportPreview = std::function<int(const std::function<ReportDocument()>& compose)>;
 
 // The whole days of a study's data: from the midnight of the study's start to the end of the
 // day in which its data ends (the end is exclusive and lies one minute before midnight).

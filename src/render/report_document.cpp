@@ -64,13 +64,14 @@ void PaintReportPage(QPainter& painter, const ReportPage& page, const QRectF& ta
   painter.restore();
 }
 
-bool PaintDocument(const ReportDocument& document, QPagedPaintDevice& device) {
-  if (document.pages.empty()) return false;
-  device.setPageLayout(document.PageLayoutOf(0));
+bool PaintDocument(const ReportDocument& document, QPagedPaintDevice& device, int first, int last) {
+  if (last < 0 || last >= document.PageCount()) last = document.PageCount() - 1;
+  if (first < 0 || first > last) return false;
+  device.setPageLayout(document.PageLayoutOf(first));
   QPainter painter;
   if (!painter.begin(&device)) return false;
-  for (int i = 0; i < document.PageCount(); ++i) {
-    if (i > 0) {
+  for (int i = first; i <= last; ++i) {
+    if (i > first) {
       device.setPageLayout(document.PageLayoutOf(i));
       if (!device.newPage()) {
         painter.end();

@@ -38,9 +38,10 @@ struct ReportDocument {
 // Paints a page so that it fills target (device coordinates of the painter) edge to edge.
 void PaintReportPage(QPainter& painter, const ReportPage& page, const QRectF& target);
 
-// Paints every page onto a PDF writer or a printer, one sheet each; false when the device
-// cannot be painted on.
-bool PaintDocument(const ReportDocument& document, QPagedPaintDevice& device);
+// Paints the pages first to last (0-based; -1: to the end) onto a PDF writer or a printer, one
+// sheet each; false when the device cannot be painted on or there is no such page.
+bool PaintDocument(const ReportDocument& document, QPagedPaintDevice& device, int first = 0,
+                   int last = -1);
 
 // Writes the document as a PDF file; false with a reason when the file cannot be written.
 bool WritePdf(const ReportDocument& document, const std::string& path, std::string* error);
