@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/owb_base.h"
+#include "cli/batch_export.h"
 #include "cli/batch_log.h"
 #include "cli/help_text.h"
 #include "core/code_page.h"
@@ -157,6 +158,7 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
   }
   if (int code = SaveStudyFile(app, p, err)) return code;
   if (p.downloadGiven) {
+    if (int code = RunBatchExport(app, p, unit, err)) return code;
     if (int code = PrintBatchReport(app, p, preview, err)) return code;
   }
   if (!(p.downloadGiven && p.clearGiven)) return kBatchOk;
@@ -214,7 +216,12 @@ int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter
   }
   if (int code = OpenStudy(app, p, err)) return code;
   if (int code = SaveStudyFile(app, p, err)) return code;
+  if (int code = RunBatchExport(app, p, *app.currentStudy, err)) return code;
   return PrintBatchReport(app, p, preview, err);
+}
+
+int OpenBatchStudy(OWBBase& app, const CommandLineParameters& params, std::FILE* err) {
+  return OpenStudy(app, params, err);
 }
 
 CommandLineParameters ParseProgramCommandLine(const OWBBase& app) {

@@ -83,8 +83,14 @@ int PrintBatchReport(OWBBase& app, const CommandLineParameters& p, const ReportP
                      std::FILE* err) {
   if (!p.printGiven || app.currentStudy == nullptr) return kBatchOk;
   const DeviceData& study = *app.currentStudy;
-  const RangeSelection range = BatchReportRange(app, p, study);
+  RangeSelection range = BatchReportRange(app, p, study);
   const std::string pdf = PdfTarget(p);
+  if (!pdf.empty() && p.exportGiven && p.exportRange.kind != 0 &&
+      p.exportRange.kind != p.reportRange.kind && !range.entries.empty()) {
+    // /E has just written its report into the same PDF: the file keeps that report, and this
+    // one follows it, rather than the second print replacing the first.
+    range.entries.insert(range.entries.begin(), {p.exportRange.kind, range.entries.front().laneMask});
+  }
   LoggedPrompt prompt(app);
   if (pdf.empty() && !DisplayReachable()) {
     ReportBatchFailure(app, err,
