@@ -14,12 +14,6 @@
 namespace owb {
 namespace {
 
-// Every lane of the study and the total of all lanes.
-std::uint32_t AllLanes(const DeviceData& study) {
-  const int lanes = std::clamp(ActiveLayout(study).laneCount, 0, 4);
-  return ((1u << lanes) - 1u) | kLaneTotal;
-}
-
 PrintSetup SetupOf(const OWBBase& app) {
   PrintSetup setup;
   setup.context.companyName = app.preferences.companyName;
@@ -72,7 +66,7 @@ RangeSelection BatchReportRange(const OWBBase& app, const CommandLineParameters&
   range.interval = p.reportRange.interval;
   range.entries.clear();
   if (p.reportRange.kind != 0) {
-    const std::uint32_t lanes = p.reportRange.laneMask != 0 ? p.reportRange.laneMask : AllLanes(study);
+    const std::uint32_t lanes = p.reportRange.laneMask != 0 ? p.reportRange.laneMask : AllLanesOf(study);
     range.entries.push_back({p.reportRange.kind, lanes});
   }
   SetWholeStudyDays(range, study);
@@ -144,7 +138,7 @@ int WriteStudyReportsPdf(OWBBase& app, const std::string& studyPath, const std::
   }
   RangeSelection range;
   LoadReportRange(range, app.preferences.reportSettings);
-  const std::uint32_t lanes = AllLanes(study);
+  const std::uint32_t lanes = AllLanesOf(study);
   range.entries = {{kKindVolume, lanes}, {kKindClass, lanes}, {kKindSpeed, lanes},
                    {kKindGap, lanes}, {kKindWeeklyVolume, lanes}};
   SetWholeStudyDays(range, study);

@@ -1,5 +1,7 @@
 #include "render/print_reports.h"
 
+#include <algorithm>
+
 #include "render/page_flow.h"
 #include "render/standard_reports.h"
 #include "render/weekly_report.h"
@@ -24,6 +26,11 @@ bool SelectsStandard(const RangeSelection& range) {
 
 }  // namespace
 
+std::uint32_t AllLanesOf(const DeviceData& study) {
+  const int lanes = std::clamp(ActiveLayout(study).laneCount, 0, 4);
+  return ((1u << lanes) - 1u) | kLaneTotal;
+}
+
 bool AnyReportSelected(const RangeSelection& range) {
   return SelectsStandard(range) || Selects(range, kKindWeeklyVolume);
 }
@@ -41,7 +48,11 @@ bool ConfirmReportPrint(const RangeSelection& range, int laneCount, UserPrompt& 
 }
 
 ReportDocument ComposeReports(ReportProvider& provider, const DeviceData& study,
-                              const RangeSelection& range, const PrintSetup& setup) {
+                              const RangeSelection& selection, const PrintSetup& setup) {
+  RangeSelection range = selection;
+  for (SelectionEntry& e : range.entries) {
+    if (e.laneMask == 0) e.laneMask = AllLanesOf(study);
+  }
   ReportDocument document;
   document.paper = setup.paper;
   const ReportHeader header = MakeReportHeader(study, range, setup.context);

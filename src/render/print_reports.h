@@ -10,6 +10,7 @@
 //
 // The study must be processed (its one-minute bins made) before composing.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/user_prompt.h"
@@ -35,6 +36,10 @@ enum PrintResult : int {
   kPrintCannotWrite = 4,      // the PDF file could not be written
 };
 
+// Every lane of the study and the total of all lanes: the sections a report entry without
+// lanes stands for.
+std::uint32_t AllLanesOf(const DeviceData& study);
+
 // True when the selection holds a report the printer can lay out.
 bool AnyReportSelected(const RangeSelection& range);
 
@@ -44,7 +49,8 @@ bool AnyReportSelected(const RangeSelection& range);
 bool ConfirmReportPrint(const RangeSelection& range, int laneCount, UserPrompt& prompt);
 
 // Builds the tables the selection needs in report mode (the provider's options are set for
-// it) and lays out their pages.
+// it) and lays out their pages. An entry without lanes prints every lane and the total, as the
+// page estimate counts it.
 ReportDocument ComposeReports(ReportProvider& provider, const DeviceData& study,
                               const RangeSelection& range, const PrintSetup& setup);
 

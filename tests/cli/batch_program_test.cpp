@@ -337,6 +337,49 @@ TEST(BatchProgram, ReportsPdfPrintsEveryReportOfAStudy) {
   EXPECT_EQ(RunWorkbench({"--reports-pdf", OWB_SAMPLE_STUDY}, home).exitCode, 10);
 }
 
+// The "PDF" export type from the command line: /E with /ET pdf prints the /E report into the
+// /EF file (every lane and the total without /L), /P into the same file adds its report after
+// it, and a scripted request of type 1 prints what it wrote.
+TEST(BatchProgram, ThePdfExportTypeWritesPrintedReports) {
+  test::TempDir home;
+  const std::string sample = OWB_SAMPLE_STUDY;
+  ProgramResult speeds =
+      RunWorkbench({"/O", sample, "/E", "speed", "/ET", "pdf", "/EF", home.File("speeds.pdf")}, home);
+  EXPECT_EQ(speeds.exitCode, 0) << speeds.err;
+  EXPECT_EQ(PdfPages(home.File("speeds.pdf")), 3 * 8);
+
+  ProgramResult both = RunWorkbench({"/O", sample, "/E", "class", "/P", "volume", "/L", "16", "/ET",
+                                     "pdf", "/EF", home.File("both.pdf")},
+                                    home);
+  EXPECT_EQ(both.exitCode, 0) << both.err;
+  EXPECT_EQ(PdfPages(home.File("both.pdf")), 8 + 8);
+  const std::string text = PdfTool("pdftotext '" + home.File("both.pdf") + "' -");
+  const std::size_t volume = text.find("Daily Vehicle Volume Report");
+  const std::size_t classes = text.find("Daily Total Classes Report");
+  EXPECT_NE(volume, std::string::npos);
+  EXPECT_NE(classes, std::string::npos);
+  EXPECT_LT(volume, classes);  // the print order: volumes, then classes
+
+  test::WriteWholeFile(home.File("request.json"),
+                       R"({"study": ")" + sample + R"(", "type": 1, "interval": 60,
+                           "entries": [[128, 1], [256, 0]],
+                           "files": [{"name": "gaps and weeks.pdf", "kind": 128}],
+                           "out": ")" + home.path() + R"("})");
+  ProgramResult request = RunWorkbench({"--export", home.File("request.json")}, home);
+  EXPECT_EQ(request.exitCode, 0) << request.err;
+  const std::string pdf = home.File("gaps and weeks.pdf");
+  EXPECT_EQ(request.out, pdf + "\n");
+  const std::string requested = PdfTool("pdftotext '" + pdf + "' -");
+  EXPECT_NE(requested.find("Daily Northbound Gaps"), std::string::npos);
+  EXPECT_EQ(requested.find("Daily Southbound Gaps"), std::string::npos);
+  EXPECT_NE(requested.find("Weekly Volumes"), std::string::npos);
+
+  // A PDF that cannot be written ends the batch with 50, and the request with its code.
+  EXPECT_EQ(RunWorkbench({"/O", sample, "/E", "gap", "/ET", "pdf", "/EF", home.File("none/g.pdf")}, home)
+                .exitCode,
+            50);
+}
+
 // The program as a script calls it: an export from the batch options, unquoted paths with
 // blanks in their folder, and the same export as a scripted request, which prints what it wrote.
 TEST(BatchProgram, ExportsFromTheBatchAndFromARequest) {

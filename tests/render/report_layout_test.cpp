@@ -299,12 +299,19 @@ TEST(ReportPrint, AsksBeforeALargePrintAndSaysWhenNothingIsChosen) {
   EXPECT_EQ(no.texts[0], LargeReportText(EstimateReportPages(month, 3)));
   EXPECT_FALSE(std::filesystem::exists(pdf));
 
-  // A small print asks nothing; a kind without lanes has no page.
+  // A small print asks nothing; an empty period has no page.
   DefaultAnswerPrompt quiet;
-  EXPECT_EQ(PrintReportsToPdf(provider, d.s.study, TwoDayRange(60, {{kKindVolume, 0}}), setup, quiet, pdf,
-                              nullptr),
+  EXPECT_EQ(PrintReportsToPdf(provider, d.s.study, Range(At(3, 0, 0), At(3, 0, 0), 60, {{kKindVolume, 1}}),
+                              setup, quiet, pdf, nullptr),
             kPrintNoPages);
   EXPECT_TRUE(quiet.asked.empty());
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  // A kind without lanes prints every lane and the total, the sections the estimate counts.
+  EXPECT_EQ(ComposeReports(provider, d.s.study, TwoDayRange(60, {{kKindClass, 0}}), setup).PageCount(),
+            ComposeReports(provider, d.s.study, TwoDayRange(60, {{kKindClass, AllLanesOf(d.s.study)}}), setup)
+                .PageCount());
+  EXPECT_GT(ComposeReports(provider, d.s.study, TwoDayRange(60, {{kKindClass, 0}}), setup).PageCount(),
+            ComposeReports(provider, d.s.study, TwoDayRange(60, {{kKindClass, 1}}), setup).PageCount());
   std::string error;
   EXPECT_EQ(PrintReportsToPdf(provider, d.s.study, TwoDayRange(60, {{kKindVolume, 1}}), setup, quiet,
                               dir.File("no such folder/out.pdf"), &error),

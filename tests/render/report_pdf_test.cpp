@@ -15,7 +15,9 @@
 #include <tuple>
 
 #include "platform/user_prompt.h"
+#include "exports/export_driver.h"
 #include "processing/decode_study.h"
+#include "render/pdf_export.h"
 #include "render/print_reports.h"
 #include "reports/report_fixture.h"
 #include "schemes/scheme_file.h"
@@ -343,6 +345,58 @@ TEST_F(MonthPdf, PrintedTotalsAreTheSumsOfTheExportRows) {
   const QString adt = QString::fromStdString(*provider_->custom.Variable("ADTIncludingLabel"));
   ASSERT_FALSE(adt.isEmpty());
   EXPECT_TRUE(texts_->value(document_->PageCount() - 1).contains(adt));
+}
+
+// The "PDF" export type: the export driver hands the export range to the renderer, which writes
+// the same pages the print command lays out into the selection's first file.
+TEST_F(MonthPdf, ThePdfExportTypeWritesTheChosenReportsThroughTheDriver) {
+  ReportPdfExport renderer;
+  Exports exports;
+  exports.pdf = &renderer;
+  exports.context = FrozenContext();
+  RangeSelection range = Range(QVDateTime::FromParts(2025, 6, 2, 0, 0), QVDateTime::FromParts(2025, 6, 4, 0, 0), 60,
+                               {{kKindVolume, kAll}, {kKindClass, 0x1u}});
+  range.exportType = kExportPdf;
+  FilenameSelection files;
+  files.SetDirectory(dir_->path());
+  ASSERT_EQ(files.Append("export.pdf", kKindVolume, 0), 0);
+  ASSERT_EQ(exports.Export(*study_, files, "", range), 0) << renderer.lastError();
+  const std::string pdf = dir_->File("export.pdf");
+  EXPECT_EQ(exports.writtenFiles(), std::vector<std::string>{pdf});
+
+  // Two days of volumes, then two days of the first lane's classes.
+  ReportProvider provider;
+  PrintSetup setup;
+  setup.context = FrozenContext();
+  const ReportDocument expected = ComposeReports(provider, *study_, range, setup);
+  EXPECT_EQ(expected.PageCount(), 4);
+  const QString info = QString::fromStdString(RunTool("pdfinfo '" + pdf + "'"));
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("\\nPages: +%1\\n").arg(expected.PageCount()))))
+      << info.toStdString();
+  const QString text = Squeezed(QString::fromStdString(RunTool("pdftotext '" + pdf + "' -")));
+  for (const char* title : {"Daily Vehicle Volume Report", "Daily Eastbound Classes Report", "Monday, 06/02/2025",
+                            "Tuesday, 06/03/2025"}) {
+    EXPECT_TRUE(text.contains(QLatin1String(title))) << title;
+  }
+  EXPECT_FALSE(text.contains(QLatin1String("Westbound Classes")));
+
+  // Nothing a printer lays out (a vehicle list), or a folder that is not there: no file, and a
+  // result that says so rather than a success.
+  range.entries = {{kKindVehicleList, 0}};
+  files.Clear();
+  files.SetDirectory(dir_->path());
+  ASSERT_EQ(files.Append("list.pdf", kKindVehicleList, 0), 0);
+  EXPECT_EQ(exports.Export(*study_, files, "", range), kExportNothingToWrite);
+  EXPECT_TRUE(exports.writtenFiles().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_->File("list.pdf")));
+
+  range.entries = {{kKindVolume, kAll}};
+  files.Clear();
+  files.SetDirectory(dir_->File("no such folder"));
+  ASSERT_EQ(files.Append("volume.pdf", kKindVolume, 0), 0);
+  EXPECT_EQ(exports.Export(*study_, files, "", range), kExportFileNotWritten);
+  EXPECT_TRUE(exports.writtenFiles().empty());
+  EXPECT_FALSE(renderer.lastError().empty());
 }
 
 }  // namespace
