@@ -5,6 +5,7 @@
 
 #include "app/owb_base.h"
 #include "cli/batch_export.h"
+#include "cli/batch_log.h"
 #include "cli/help_text.h"
 #include "core/code_page.h"
 #include "platform/user_prompt.h"
@@ -16,41 +17,9 @@
 namespace owb {
 namespace {
 
-// Writes a failure to standard error (for the person or script that started the run) and to the
-// log (for later).
 void Report(OWBBase& app, std::FILE* err, const std::string& text) {
-  if (err != nullptr) std::fprintf(err, "orlenta-workbench: %s\n", text.c_str());
-  app.AppendLog("Batch: " + text);
+  ReportBatchFailure(app, err, text);
 }
-
-// Nobody watches an unattended run: each warning is answered with its default and written to
-// the log instead of being shown.
-class LoggedPrompt : public UserPrompt {
- public:
-  explicit LoggedPrompt(OWBBase& app) : app_(app) {}
-  PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind, PromptButtons,
-                   PromptAnswer defaultAnswer) override {
-    Log(title, text);
-    return defaultAnswer;
-  }
-  int Choose(std::string_view title, std::string_view text, const std::array<std::string, 3>&,
-             int defaultChoice) override {
-    Log(title, text);
-    return defaultChoice;
-  }
-
- private:
-  void Log(std::string_view title, std::string_view text) {
-    std::string line = "Batch: " + std::string(title) + " ";
-    for (char c : text) {
-      if (c == '\r') continue;
-      line.push_back(c == '\n' ? ' ' : c);
-    }
-    app_.AppendLog(line);
-  }
-
-  OWBBase& app_;
-};
 
 // Turns the study's memory into axles, vehicles and bins. A memory this program has no decoder
 // for is kept as it is; it is saved all the same.
@@ -143,7 +112,7 @@ int SaveStudyFile(OWBBase& app, const CommandLineParameters& p, std::FILE* err) 
 
 // Everything between connecting and disconnecting.
 int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& counter,
-                 std::FILE* err) {
+                 const ReportPreview* preview, std::FILE* err) {
   // Each connection describes its unit in a fresh record.
   DeviceData& unit = app.downloadStudy;
   unit.Reset();
@@ -190,6 +159,7 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
   if (int code = SaveStudyFile(app, p, err)) return code;
   if (p.downloadGiven) {
     if (int code = RunBatchExport(app, p, unit, err)) return code;
+    if (int code = PrintBatchReport(app, p, preview, err)) return code;
   }
   if (!(p.downloadGiven && p.clearGiven)) return kBatchOk;
   // A downloaded unit is cleared only once its data is safe in a file: clearing a download
@@ -206,7 +176,7 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
 }
 
 int RunWithCounter(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,
-                   std::FILE* err) {
+                   const ReportPreview* preview, std::FILE* err) {
   if (counter == nullptr) {
     Report(app, err, "this program cannot connect to a counter");
     return kBatchCannotConnect;
@@ -215,7 +185,7 @@ int RunWithCounter(OWBBase& app, const CommandLineParameters& p, BatchCounter* c
     Report(app, err, "no counter could be connected");
     return kBatchCannotConnect;
   }
-  int code = CounterSteps(app, p, *counter, err);
+  int code = CounterSteps(app, p, *counter, preview, err);
   if (!counter->Disconnect() && code == kBatchOk) {
     Report(app, err, "could not disconnect from the unit");
     code = kBatchUnitInfoFailed;
@@ -230,12 +200,12 @@ bool FirmwareTooOldForBatch(const DeviceIdentity& identity) {
 }
 
 int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,
-             std::FILE* out, std::FILE* err) {
+             std::FILE* out, std::FILE* err, const ReportPreview* preview) {
   if (p.helpGiven) {
     PrintHelp(out, /*withProgramOptions=*/false);
     return kBatchOk;
   }
-  if (p.connectGiven) return RunWithCounter(app, p, counter, err);
+  if (p.connectGiven) return RunWithCounter(app, p, counter, preview, err);
   if (p.firmwareGiven) {
     Report(app, err, "/FIRMWARE updates a connected unit: give /C as well");
     return kBatchNothingToDo;
@@ -246,15 +216,12 @@ int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter
   }
   if (int code = OpenStudy(app, p, err)) return code;
   if (int code = SaveStudyFile(app, p, err)) return code;
-  return RunBatchExport(app, p, *app.currentStudy, err);
+  if (int code = RunBatchExport(app, p, *app.currentStudy, err)) return code;
+  return PrintBatchReport(app, p, preview, err);
 }
 
 int OpenBatchStudy(OWBBase& app, const CommandLineParameters& params, std::FILE* err) {
   return OpenStudy(app, params, err);
-}
-
-void ReportBatchFailure(OWBBase& app, std::FILE* err, const std::string& text) {
-  Report(app, err, text);
 }
 
 CommandLineParameters ParseProgramCommandLine(const OWBBase& app) {

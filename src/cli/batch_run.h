@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/report_printing.h"
 #include "study/device_data.h"
 
 namespace owb {
@@ -52,18 +53,15 @@ class BatchCounter {
 };
 
 // Runs the batch the parsed command line asks for and returns its exit code. counter is null
-// when the program has no way to reach a counter. The help message goes to out; short notes of
-// what failed go to err.
+// when the program has no way to reach a counter; preview is null when it has no window to show
+// a printed report in. The help message goes to out; short notes of what failed go to err.
 int RunBatch(OWBBase& app, const CommandLineParameters& params, BatchCounter* counter,
-             std::FILE* out, std::FILE* err);
+             std::FILE* out, std::FILE* err, const ReportPreview* preview = nullptr);
 
 // Opens the /O study into the application's file study as the batch does (the /SCHEME scheme,
 // the study options, decoding without prompts) and makes it the current study; 0, or
 // kBatchCannotOpen with the reason on err.
 int OpenBatchStudy(OWBBase& app, const CommandLineParameters& params, std::FILE* err);
-
-// Tells a failure to standard error (the person or script that started the run) and the log.
-void ReportBatchFailure(OWBBase& app, std::FILE* err, const std::string& text);
 
 // The options of the line the application was started with, the stored export and report
 // settings being the defaults of the export options.

@@ -12,10 +12,12 @@
 #include "cli/command_line.h"
 #include "cli/export_request.h"
 #include "cli/help_text.h"
+#include "cli/report_printing.h"
 #include "cli/shell_words.h"
 #include "cli/study_commands.h"
 #ifdef OWB_WITH_GUI
 #include "gui/gui_entry.h"
+#include "gui/report_preview.h"
 #endif
 
 namespace owb {
@@ -55,6 +57,20 @@ int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bo
   return result;
 }
 
+// --reports-pdf: every report of one study into a PDF file.
+int RunReportsPdf(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
+  if (i + 2 >= argc) {
+    std::fprintf(stderr, "orlenta-workbench: %s needs a study file and a PDF file\n", argv[i]);
+    return kBatchCannotOpen;
+  }
+  OWBBase app;
+  SetApplication(&app);
+  app.Initialize(programVersion, prerelease, "");
+  const int result = WriteStudyReportsPdf(app, argv[i + 1], argv[i + 2], stdout, stderr);
+  SetApplication(nullptr);
+  return result;
+}
+
 // --export: one scripted export request.
 int RunExportCommand(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
   if (i + 1 >= argc) {
@@ -87,7 +103,13 @@ int RunCommandLineBatch(OWBBase& app, const CommandLineParameters& params) {
   BatchCommEvents events([&app](std::string_view text) { app.AppendLog(text); }, stderr);
   app.commListener = &events;
   CommThreadCounter counter(app);
+#ifdef OWB_WITH_GUI
+  // /P without a PDF shows the report in the window's preview.
+  const ReportPreview preview = PreviewReportsWithoutWindow;
+  const int code = RunBatch(app, params, &counter, stdout, stderr, &preview);
+#else
   const int code = RunBatch(app, params, &counter, stdout, stderr);
+#endif
   app.Disconnect();
   app.commListener = nullptr;
   return code;
@@ -106,6 +128,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
       return RunStudyCommand(argc, argv, i, programVersion, prerelease);
     }
     if (arg == "--accuracy") return RunAccuracy(argc, argv, i, programVersion, prerelease);
+    if (arg == "--reports-pdf") return RunReportsPdf(argc, argv, i, programVersion, prerelease);
     if (arg == "--export") return RunExportCommand(argc, argv, i, programVersion, prerelease);
     if (arg == "--help") {
       PrintHelp(stdout, /*withProgramOptions=*/true);
