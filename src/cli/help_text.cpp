@@ -50,7 +50,9 @@ void PrintHelp(std::FILE* out, bool withProgramOptions) {
       "\n"
       "--help          - Show this text.\n"
       "--version       - Show the program version.\n"
-      "--dump-json <study file> - Decode and process a study and write it as JSON.\n"
+      "--dump-json <study file> [--explain]\n"
+      "                         - Decode and process a study and write it as JSON; with\n"
+      "                           --explain each vehicle tells which rule classified it.\n"
       "--summary <study file>   - Decode and process a study and summarise it.\n"
       "--accuracy <truth file> <study file> [--json] [--scheme <name>] [--cases <n>]\n"
       "                         - Process a generated study and compare it with its truth.\n",

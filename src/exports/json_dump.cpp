@@ -137,7 +137,7 @@ void WriteScheme(JsonOut& j, const DeviceData& s) {
   j.Raw("},");
 }
 
-void WriteVehicles(JsonOut& j, const DeviceData& s, bool& first) {
+void WriteVehicles(JsonOut& j, const DeviceData& s, bool explain, bool& first) {
   const VehicleList& vehicles = s.derived.vehicles;
   for (const VEHICLE_DATA& v : vehicles) {
     std::string text = fmt::format(
@@ -149,8 +149,15 @@ void WriteVehicles(JsonOut& j, const DeviceData& s, bool& first) {
       text += fmt::format("{}{}", firstSpacing ? "" : ",", cm);
       firstSpacing = false;
     }
-    text += "]}";
-    j.Raw(text);
+    text += "]";
+    if (!explain) {
+      j.Raw(text + "}");
+      continue;
+    }
+    j.Raw(text + ",");
+    j.Key("rule");
+    j.String(ExplainVehicle(v, s.workingScheme.get(), s.settings.metric != 0));
+    j.Raw("}");
   }
 }
 
@@ -208,7 +215,7 @@ void WriteBins(JsonOut& j, const DeviceData& s) {
 
 std::string JsonLocalTime(QVDateTime t) { return IsoLocalTime(t); }
 
-StudyJsonWriter::StudyJsonWriter(std::FILE* out) : out_(out) {}
+StudyJsonWriter::StudyJsonWriter(std::FILE* out, bool explain) : out_(out), explain_(explain) {}
 
 void StudyJsonWriter::Begin(const DeviceData& study) {
   JsonOut j(out_);
@@ -223,7 +230,7 @@ void StudyJsonWriter::Begin(const DeviceData& study) {
 
 void StudyJsonWriter::Vehicles(const DeviceData& segment) {
   JsonOut j(out_);
-  WriteVehicles(j, segment, firstVehicle_);
+  WriteVehicles(j, segment, explain_, firstVehicle_);
 }
 
 void StudyJsonWriter::End(const DeviceData& study, const DecodeCounts& counts) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/qv_date_time.h"
+#include "processing/explain_vehicle.h"
 #include "processing/decode_study.h"
 #include "study/device_data.h"
 
@@ -14,7 +15,9 @@ namespace owb {
 
 class StudyJsonWriter {
  public:
-  explicit StudyJsonWriter(std::FILE* out);
+  // explain: each vehicle also gets a "rule" field telling which rule path or unclassified
+  // handling made it.
+  explicit StudyJsonWriter(std::FILE* out, bool explain = false);
 
   // Opens the document: identity, settings, layout and scheme, then the vehicle list.
   void Begin(const DeviceData& study);
@@ -25,6 +28,7 @@ class StudyJsonWriter {
 
  private:
   std::FILE* out_;
+  bool explain_ = false;
   bool firstVehicle_ = true;
 };
 
