@@ -38,6 +38,10 @@ class LiveView;
 class LogPanel;
 class DataOverview;
 class NoticePanel;
+class TFrameAutomaticCounterSetup4Channel;
+class AdditionalDetails;
+class TimestampList;
+class TimestampGraph;
 class TPanel;
 
 class TMainForm : public QMainWindow {
@@ -97,6 +101,14 @@ class TMainForm : public QMainWindow {
   void MenuMoveOffScreenPanelsClick();
   void TimerOperatorTimeoutTimer();
   void TimerMessagePanelTimer();
+  // The study settings screen and the data views.
+  void ButtonDataSettingsClick();
+  void SetupContinue();
+  void SetupCancel();
+  void ButtonReprocessClick();
+  void MenuShowAdditionalDetailsClick(bool shown);
+  void MenuTimestampGraphClick();
+  void MenuTimestampListClick();
 
   // Runs a unit command; with prompting allowed a locked unit (121) brings up the password form
   // until a password opens the unit or the user leaves the form, and the command runs once more.
@@ -146,6 +158,9 @@ class TMainForm : public QMainWindow {
   int ReadStudyFile(const std::string& path);
   void ShowStudyFileResult(int result, const std::string& path);
   void ProcessStudyAndShow(DeviceData& study);
+  // Shows the study settings screen for the study in the "Data Settings" panel.
+  void ShowDataSettings(DeviceData& study);
+  void RefreshDataViews();
   void ShowOverview(const DeviceData& study, const QString& caption);
   void CloseStudy();
   bool SaveStudyTo(bool oldFormat);
@@ -180,6 +195,12 @@ class TMainForm : public QMainWindow {
   TPanel* unitProblemPanel_ = nullptr;
   TPanel* timestampGraphPanel_ = nullptr;
   TPanel* timestampListPanel_ = nullptr;
+  TPanel* detailsPanel_ = nullptr;
+  TFrameAutomaticCounterSetup4Channel* setupFrame_ = nullptr;
+  AdditionalDetails* details_ = nullptr;
+  TimestampList* timestampList_ = nullptr;
+  TimestampGraph* timestampGraph_ = nullptr;
+  DeviceData* setupStudy_ = nullptr;  // the study the settings screen was opened for
   ConnectionBar* connectionBar_ = nullptr;
   NotConnectedFrame* notConnected_ = nullptr;
   std::array<DeviceFrame*, 4> deviceFrames_{};
@@ -220,6 +241,9 @@ class TMainForm : public QMainWindow {
   QAction* actionLive_ = nullptr;
   QAction* actionCommAdvanced_ = nullptr;
   QAction* actionLogFile_ = nullptr;
+  QAction* actionShowDetails_ = nullptr;
+  QAction* actionTimestampGraph_ = nullptr;
+  QAction* actionTimestampList_ = nullptr;
 
   // Status bar panels.
   QLabel* statusPort_ = nullptr;
