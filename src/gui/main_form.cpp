@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -134,9 +136,16 @@ void TMainForm::CreatePanels() {
   configPanel_ = AddPanel("Device Configuration", "DeviceConfigurationPanel", config, Qt::LeftDockWidgetArea);
 
   configuration_->setMinimumWidth(kSidePanelWidth);
-  overview_ = new DataOverview(this);
+  // The overview with its summaries and charts is taller than most screens: it scrolls.
+  auto* overviewScroll = new QScrollArea(this);
+  overviewScroll->setWidgetResizable(true);
+  overviewScroll->setFrameShape(QFrame::NoFrame);
+  overviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  overview_ = new DataOverview(overviewScroll);
   overview_->setMinimumWidth(kSidePanelWidth);
-  overviewPanel_ = AddPanel("Data Overview", "DataOverviewPanel", overview_, Qt::RightDockWidgetArea);
+  overviewScroll->setWidget(overview_);
+  overviewScroll->setMinimumWidth(kSidePanelWidth + overviewScroll->verticalScrollBar()->sizeHint().width());
+  overviewPanel_ = AddPanel("Data Overview", "DataOverviewPanel", overviewScroll, Qt::RightDockWidgetArea);
   setupFrame_ = new TFrameAutomaticCounterSetup4Channel(this);
   setupFrame_->setMinimumWidth(kSidePanelWidth);
   dataSettingsPanel_ = AddPanel("Data Settings", "DataSettingsPanel", setupFrame_, Qt::RightDockWidgetArea);

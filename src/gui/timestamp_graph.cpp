@@ -52,7 +52,9 @@ class GraphCanvas : public QWidget {
     setObjectName(QStringLiteral("GraphCanvas"));
     setMouseTracking(true);
     setMinimumHeight(8 * kRowHeight);
+    setMinimumWidth(320);
   }
+  QSize sizeHint() const override { return QSize(900, 8 * kRowHeight + 24); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -223,6 +225,7 @@ TimestampGraph::TimestampGraph(QWidget* parent) : QWidget(parent) {
   splitter->addWidget(side);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
+  splitter->setSizes({900, 300});
   layout->addWidget(splitter, 1);
 
   connect(previousDay, &QPushButton::clicked, this, [this] {
