@@ -277,6 +277,7 @@ void DataOverview::ShowCharts(const DeviceData& s, const OverviewView& v) {
   if (!hours.empty()) timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(hours.begin()->first),
                                          QDateTime::fromMSecsSinceEpoch(hours.rbegin()->first));
   countAxis->setRange(0, most * 1.1);
+  countAxis->applyNiceNumbers();
 
   // The speed summary as bars.
   QChart* speeds = speedChart->chart();
@@ -313,6 +314,7 @@ void DataOverview::ShowCharts(const DeviceData& s, const OverviewView& v) {
   speeds->addAxis(vehicleAxis, Qt::AlignLeft);
   series->attachAxis(binAxis);
   series->attachAxis(vehicleAxis);
+  vehicleAxis->applyNiceNumbers();
 }
 
 void DataOverview::Clear() {

@@ -36,7 +36,7 @@ Geometry Measure(const QRect& area, const LAYOUT_DATA& layout) {
   g.strip = static_cast<int>(std::trunc(0.16 * (area.height() - 1)));
   g.gap = static_cast<int>(std::trunc(0.05 * g.strip + 0.5));
   // Pictures with many lanes shrink the strips to fit below the letter row.
-  const int room = area.height() - kLetterRow - 4;
+  const int room = area.height() - kLetterRow - 8;
   if (strips * (g.strip + g.gap) > room) {
     g.strip = std::max(4, room / strips - g.gap);
   }

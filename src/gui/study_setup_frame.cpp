@@ -175,7 +175,8 @@ TFrameAutomaticCounterSetup4Channel::TFrameAutomaticCounterSetup4Channel(QWidget
     dwells[static_cast<std::size_t>(d)]->setMaximumWidth(60);
     sp->addWidget(dwellCaptions[static_cast<std::size_t>(d)], 3 + d, 0);
     sp->addWidget(dwells[static_cast<std::size_t>(d)], 3 + d, 1);
-    sp->addWidget(new QLabel(QStringLiteral("ms"), spacingPage), 3 + d, 2);
+    dwellUnits[static_cast<std::size_t>(d)] = new QLabel(QStringLiteral("ms"), spacingPage);
+    sp->addWidget(dwellUnits[static_cast<std::size_t>(d)], 3 + d, 2);
   }
   calculateDwell = Named(new QPushButton(QStringLiteral("Calculate Dwell"), spacingPage), "ButtonCalculateDwell");
   sp->addWidget(calculateDwell, 3, 3);
@@ -208,7 +209,7 @@ TFrameAutomaticCounterSetup4Channel::TFrameAutomaticCounterSetup4Channel(QWidget
   layout->addWidget(upper);
 
   // The layout picture, its lanes and the note.
-  auto* group = new QGroupBox(QStringLiteral("Lane & Hose Layout"), screen);
+  auto* group = new QGroupBox(QStringLiteral("Lane && Hose Layout"), screen);
   auto* gl = new QVBoxLayout(group);
   picture = new LayoutPicture(*this, group);
   gl->addWidget(picture);
@@ -340,6 +341,7 @@ void TFrameAutomaticCounterSetup4Channel::Refresh() {
   dwellCaptions[1]->setText(QString::fromLatin1(v.dwellLabel2.c_str()));
   dwellCaptions[1]->setVisible(v.secondDwellVisible);
   dwells[1]->setVisible(v.secondDwellVisible);
+  dwellUnits[1]->setVisible(v.secondDwellVisible);
   dwells[0]->setToolTip(ShownText(v.dwellHint1));
   dwells[1]->setToolTip(ShownText(v.dwellHint2));
   for (int n = 0; n < 4; ++n) {

@@ -57,6 +57,7 @@ class TFrameAutomaticCounterSetup4Channel : public QWidget {
   QCheckBox* spacingUnknown;
   std::array<QLabel*, 2> dwellCaptions{};
   std::array<QLineEdit*, 2> dwells{};
+  std::array<QLabel*, 2> dwellUnits{};
   QPushButton* calculateDwell;
   QPushButton* editAxles;
   QCheckBox* directional;

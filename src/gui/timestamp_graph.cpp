@@ -103,14 +103,17 @@ void GraphCanvas::paintEvent(QPaintEvent*) {
     p.setPen(QColor(0xe0, 0xe0, 0xe0));
     p.drawLine(kLabelWidth, top + kRowHeight - 1, width(), top + kRowHeight - 1);
   };
-  // Time ticks.
-  p.setPen(QColor(0xd0, 0xd0, 0xff));
+  // Time ticks, labelled in seconds of the day.
+  const QColor tick(0xd0, 0xd0, 0xff);
+  const QColor tickText(0x50, 0x50, 0x80);
   const double span = graph_.viewSpan();
   const double start = graph_.viewStart();
   const double step = span / 10.0;
   for (int k = 0; k <= 10; ++k) {
     const int x = static_cast<int>(graph_.TimeToX(start + k * step));
+    p.setPen(tick);
     p.drawLine(x, 0, x, height());
+    p.setPen(tickText);
     p.drawText(x + 2, height() - 4, QString::fromStdString(SecondsText(std::round((start + k * step) * 10) / 10)));
   }
   for (int h = 0; h < run.hoseCount; ++h, ++row) {
@@ -210,12 +213,15 @@ TimestampGraph::TimestampGraph(QWidget* parent) : QWidget(parent) {
   hitTable->setModel(hitModel_);
   hitTable->verticalHeader()->setDefaultSectionSize(20);
   hitTable->horizontalHeader()->setStretchLastSection(true);
+  hitTable->setColumnWidth(0, 140);
+  hitTable->setColumnWidth(1, 34);
   vehicleTable = new QTableWidget(0, 4, lists);
   vehicleTable->setObjectName(QStringLiteral("TableGraphVehicles"));
   vehicleTable->setHorizontalHeaderLabels(
       {QStringLiteral("Cla"), QStringLiteral("Dir"), QStringLiteral("Spd"), QStringLiteral("Axle Spacings")});
   vehicleTable->verticalHeader()->setDefaultSectionSize(20);
   vehicleTable->horizontalHeader()->setStretchLastSection(true);
+  for (int c = 0; c < 3; ++c) vehicleTable->setColumnWidth(c, 40);
   vehicleTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lists->addWidget(hitTable);
   lists->addWidget(vehicleTable);
@@ -225,7 +231,9 @@ TimestampGraph::TimestampGraph(QWidget* parent) : QWidget(parent) {
   splitter->addWidget(side);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({900, 300});
+  splitter->setCollapsible(0, false);
+  side->setMinimumWidth(330);
+  side->setMaximumWidth(420);
   layout->addWidget(splitter, 1);
 
   connect(previousDay, &QPushButton::clicked, this, [this] {

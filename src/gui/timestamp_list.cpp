@@ -84,9 +84,9 @@ TimestampList::TimestampList(QWidget* parent) : QWidget(parent) {
   table->setObjectName(QStringLiteral("TableTimestamps"));
   table->setModel(model_);
   table->verticalHeader()->setDefaultSectionSize(20);
-  table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   table->horizontalHeader()->setStretchLastSection(true);
-  table->setColumnWidth(0, 150);
+  table->setColumnWidth(0, 160);
+  table->setColumnWidth(1, 60);
   layout->addWidget(table);
   connect(previous, &QPushButton::clicked, this, [this] {
     if (segment_ > 0) ListSegment(segment_ - 1);

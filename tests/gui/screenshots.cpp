@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <filesystem>
 
@@ -27,11 +29,15 @@ class Screenshots : public MainWindowTest {
     EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
   }
   // One panel on its own, undocked to a size where everything in it can be read.
-  void SavePanel(const char* panel, const char* name, QSize size = QSize(560, 860)) {
+  void SavePanel(const char* panel, const char* name, QSize size = QSize(560, 860), bool scrolledDown = false) {
     QDockWidget* dock = Panel(panel);
     const bool floating = dock->isFloating();
     dock->setFloating(true);
     dock->resize(size);
+    QApplication::processEvents();
+    for (QScrollArea* area : dock->findChildren<QScrollArea*>()) {
+      area->verticalScrollBar()->setValue(scrolledDown ? area->verticalScrollBar()->maximum() : 0);
+    }
     dock->show();
     dock->raise();
     QApplication::processEvents();
@@ -93,7 +99,8 @@ TEST_F(Screenshots, MainStates) {
   std::filesystem::copy_file(OWB_SAMPLE_STUDY, sample);
   window->OpenStudyFile(sample);
   Save("6-study-open");
-  SavePanel("DataOverviewPanel", "6a-overview-panel");
+  SavePanel("DataOverviewPanel", "6a-overview-panel-top");
+  SavePanel("DataOverviewPanel", "6b-overview-panel-bottom", QSize(560, 860), true);
 
   // The settings screen of the sample study, and the layout dialog it opens.
   Click("ButtonDataSettings");
