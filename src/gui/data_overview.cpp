@@ -245,7 +245,11 @@ void DataOverview::ShowCharts(const DeviceData& s, const OverviewView& v) {
   // Vehicles per lane and hour of the whole study.
   QChart* hourly = hourlyChart->chart();
   hourly->removeAllSeries();
-  for (QAbstractAxis* axis : hourly->axes()) hourly->removeAxis(axis);
+  // Removed axes are the caller's to delete.
+  for (QAbstractAxis* axis : hourly->axes()) {
+    hourly->removeAxis(axis);
+    delete axis;
+  }
   hourly->setTitle(QStringLiteral("Vehicles per hour"));
   const int lanes = s.layout.LaneSlots();
   std::map<qint64, std::array<double, 4>> hours;
@@ -282,7 +286,10 @@ void DataOverview::ShowCharts(const DeviceData& s, const OverviewView& v) {
   // The speed summary as bars.
   QChart* speeds = speedChart->chart();
   speeds->removeAllSeries();
-  for (QAbstractAxis* axis : speeds->axes()) speeds->removeAxis(axis);
+  for (QAbstractAxis* axis : speeds->axes()) {
+    speeds->removeAxis(axis);
+    delete axis;
+  }
   speedChart->setVisible(!v.countOnly);
   if (v.countOnly) return;
   speeds->setTitle(QStringLiteral("Speeds (%1)").arg(s.settings.metric != 0 ? QStringLiteral("KPH") : QStringLiteral("MPH")));

@@ -92,7 +92,7 @@ void GraphCanvas::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::white);
   const DeviceData* s = graph_.study_;
   if (s == nullptr) return;
-  const DerivedData& d = s->derived;
+  const DayData& d = graph_.day_;
   const RunLayout& run = graph_.run_;
   int row = 0;
   auto rowLabel = [&](const QString& text) {
@@ -260,6 +260,14 @@ void TimestampGraph::ShowSegment(std::size_t segment) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ProcessSegmentForView(*study_, segment, /*hitsOnly=*/false);
   run_ = ReadRunLayout(study_->layout, study_->processing);
+  // The day is kept apart: other views process other days into the study's lists.
+  const DerivedData& derived = study_->derived;
+  day_.hoseHits = derived.hoseHits;
+  day_.filteredHits = derived.filteredHits;
+  day_.laneClusters = derived.laneClusters;
+  day_.vehicles = derived.vehicles;
+  day_.studyHits = derived.studyHits;
+  day_.decodedHits = derived.decodedHits;
   currentDay->setText(SegmentDate(*study_, segment));
   previousDay->setEnabled(segment > 0);
   nextDay->setEnabled(segment + 1 < study_->derived.chunks.size());
@@ -271,6 +279,7 @@ void TimestampGraph::ShowSegment(std::size_t segment) {
 
 void TimestampGraph::Clear() {
   study_ = nullptr;
+  day_ = DayData();
   run_ = RunLayout();
   currentDay->clear();
   previousDay->setEnabled(false);
@@ -322,7 +331,7 @@ double TimestampGraph::TimeToX(double seconds) const {
 
 QRect TimestampGraph::HitRect(int hose, std::size_t index) const {
   if (study_ == nullptr || hose < 0 || hose >= run_.hoseCount) return {};
-  const HoseHitList& kept = study_->derived.filteredHits[static_cast<std::size_t>(hose)];
+  const HoseHitList& kept = day_.filteredHits[static_cast<std::size_t>(hose)];
   if (index >= kept.size()) return {};
   const double x = TimeToX(kept[index].time.seconds);
   if (x < kLabelWidth || x > canvas->width()) return {};
@@ -331,7 +340,7 @@ QRect TimestampGraph::HitRect(int hose, std::size_t index) const {
 
 QRect TimestampGraph::ClusterRect(int lane, Link c) const {
   if (study_ == nullptr || lane < 1 || lane > run_.laneCount) return {};
-  const DerivedData& d = study_->derived;
+  const DayData& d = day_;
   const ClusterList& clusters = d.laneClusters[static_cast<std::size_t>(lane - 1)];
   const RunLane& l = run_.lane(lane);
   const int listA = run_.ListOfChannel(l.channelA);
@@ -355,8 +364,8 @@ QRect TimestampGraph::ClusterRect(int lane, Link c) const {
 }
 
 QRect TimestampGraph::VehicleRect(std::size_t index) const {
-  if (study_ == nullptr || index >= study_->derived.vehicles.size()) return {};
-  const VEHICLE_DATA& v = study_->derived.vehicles[index];
+  if (study_ == nullptr || index >= day_.vehicles.size()) return {};
+  const VEHICLE_DATA& v = day_.vehicles[index];
   const double first = v.firstHitA.seconds;
   const double last = std::max(first, std::max(v.lastHitB.seconds, v.lastHitA.seconds));
   const double x0 = TimeToX(first);
@@ -369,7 +378,7 @@ QRect TimestampGraph::VehicleRect(std::size_t index) const {
 
 QString TimestampGraph::HintAt(const QPoint& at) const {
   if (study_ == nullptr) return {};
-  const DerivedData& d = study_->derived;
+  const DayData& d = day_;
   const bool metric = study_->settings.metric != 0;
   const int row = (at.y() - 4) / kRowHeight;
   if (at.y() < 4 || at.x() < kLabelWidth) return {};
@@ -405,7 +414,7 @@ QString TimestampGraph::HintAt(const QPoint& at) const {
 
 void TimestampGraph::FillSideList() {
   if (study_ == nullptr) return;
-  const DerivedData& d = study_->derived;
+  const DayData& d = day_;
   const int choice = listChoice->currentIndex();
   lists->setCurrentIndex(choice == 2 ? 1 : 0);
   if (choice == 0) hitModel_->SetHits(d.studyHits);

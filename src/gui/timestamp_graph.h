@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -50,6 +51,17 @@ class TimestampGraph : public QWidget {
   QRect VehicleRect(std::size_t index) const;
   const DeviceData* study() const { return study_; }
 
+  // What the view draws of the day shown.
+  struct DayData {
+    std::array<HoseHitList, 4> hoseHits;
+    std::array<HoseHitList, 4> filteredHits;
+    std::array<ClusterList, 4> laneClusters;
+    VehicleList vehicles;
+    HitList studyHits;
+    HitList decodedHits;
+  };
+  const DayData& day() const { return day_; }
+
   QPushButton* previousDay;
   QPushButton* nextDay;
   QLabel* currentDay;
@@ -76,6 +88,7 @@ class TimestampGraph : public QWidget {
   std::size_t segment_ = 0;
   int level_ = 0;
   RunLayout run_;
+  DayData day_;
   HitTableModel* hitModel_;
 };
 

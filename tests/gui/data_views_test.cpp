@@ -283,17 +283,20 @@ TEST_F(DataViewsTest, TheGraphicalViewZoomsScrollsJumpsAndExplainsWhatIsUnderThe
   EXPECT_TRUE(Find<QScrollBar>("ScrollTime")->isVisible());
   EXPECT_EQ(Find<QScrollBar>("ScrollTime")->pageStep(), 36000);
 
-  // Jump to the first vehicle of the day and zoom in on it: its hint tells its rule.
-  const DeviceData& study = app->fileStudy;
-  ASSERT_FALSE(study.derived.vehicles.empty());
+  // The timestamp list works on other days without taking the graph's day away.
+  Trigger("MenuTimestampList");
+  Click("ButtonListNextDay");
+  const TimestampGraph::DayData& day = graph->day();
+  ASSERT_FALSE(day.vehicles.empty());
+  // Jump to the first vehicle of the day that a rule classified: its hint tells the rule.
   std::size_t chosen = 0;
-  for (std::size_t i = 0; i < study.derived.vehicles.size(); ++i) {
-    if (study.derived.vehicles[i].madeBy == kMadeByRule) {
+  for (std::size_t i = 0; i < day.vehicles.size(); ++i) {
+    if (day.vehicles[i].madeBy == kMadeByRule) {
       chosen = i;
       break;
     }
   }
-  const VEHICLE_DATA& v = study.derived.vehicles[chosen];
+  const VEHICLE_DATA& v = day.vehicles[chosen];
   graph->SetZoomLevel(6);  // 5 s per screen
   Find<QLineEdit>("EditJumpSeconds")->setText(QString::number(v.firstHitA.seconds, 'f', 3));
   Click("ButtonJumpTo");
@@ -306,7 +309,7 @@ TEST_F(DataViewsTest, TheGraphicalViewZoomsScrollsJumpsAndExplainsWhatIsUnderThe
   EXPECT_TRUE(hint.startsWith(QStringLiteral("Class: %1\n").arg(v.vehicleClass))) << hint;
   EXPECT_NE(hint.indexOf(QStringLiteral("\nRule: if ")), -1) << hint;
   // A hit of hose A nearby.
-  const HoseHitList& a = study.derived.filteredHits[0];
+  const HoseHitList& a = day.filteredHits[0];
   std::size_t hit = 0;
   while (hit < a.size() && graph->HitRect(0, hit).isEmpty()) ++hit;
   ASSERT_LT(hit, a.size());
@@ -314,7 +317,7 @@ TEST_F(DataViewsTest, TheGraphicalViewZoomsScrollsJumpsAndExplainsWhatIsUnderThe
 
   // The side list.
   Find<QComboBox>("ComboSideList")->setCurrentIndex(2);
-  EXPECT_EQ(Find<QTableWidget>("TableGraphVehicles")->rowCount(), static_cast<int>(study.derived.vehicles.size()));
+  EXPECT_EQ(Find<QTableWidget>("TableGraphVehicles")->rowCount(), static_cast<int>(day.vehicles.size()));
   Find<QCheckBox>("CheckShowLists")->setChecked(false);
   EXPECT_FALSE(Find<QComboBox>("ComboSideList")->isVisible());
 }
