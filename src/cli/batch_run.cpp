@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/owb_base.h"
+#include "cli/batch_export.h"
 #include "cli/help_text.h"
 #include "core/code_page.h"
 #include "platform/user_prompt.h"
@@ -187,6 +188,9 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
     }
   }
   if (int code = SaveStudyFile(app, p, err)) return code;
+  if (p.downloadGiven) {
+    if (int code = RunBatchExport(app, p, unit, err)) return code;
+  }
   if (!(p.downloadGiven && p.clearGiven)) return kBatchOk;
   // A downloaded unit is cleared only once its data is safe in a file: clearing a download
   // that was never saved would lose the count for good.
@@ -241,7 +245,16 @@ int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter
     return kBatchNothingToDo;
   }
   if (int code = OpenStudy(app, p, err)) return code;
-  return SaveStudyFile(app, p, err);
+  if (int code = SaveStudyFile(app, p, err)) return code;
+  return RunBatchExport(app, p, *app.currentStudy, err);
+}
+
+int OpenBatchStudy(OWBBase& app, const CommandLineParameters& params, std::FILE* err) {
+  return OpenStudy(app, params, err);
+}
+
+void ReportBatchFailure(OWBBase& app, std::FILE* err, const std::string& text) {
+  Report(app, err, text);
 }
 
 CommandLineParameters ParseProgramCommandLine(const OWBBase& app) {

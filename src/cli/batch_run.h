@@ -57,6 +57,14 @@ class BatchCounter {
 int RunBatch(OWBBase& app, const CommandLineParameters& params, BatchCounter* counter,
              std::FILE* out, std::FILE* err);
 
+// Opens the /O study into the application's file study as the batch does (the /SCHEME scheme,
+// the study options, decoding without prompts) and makes it the current study; 0, or
+// kBatchCannotOpen with the reason on err.
+int OpenBatchStudy(OWBBase& app, const CommandLineParameters& params, std::FILE* err);
+
+// Tells a failure to standard error (the person or script that started the run) and the log.
+void ReportBatchFailure(OWBBase& app, std::FILE* err, const std::string& text);
+
 // The options of the line the application was started with, the stored export and report
 // settings being the defaults of the export options.
 CommandLineParameters ParseProgramCommandLine(const OWBBase& app);

@@ -54,6 +54,7 @@ void PrintHelp(std::FILE* out, bool withProgramOptions) {
       "                         - Decode and process a study and write it as JSON; with\n"
       "                           --explain each vehicle tells which rule classified it.\n"
       "--summary <study file>   - Decode and process a study and summarise it.\n"
+      "--export <request file>  - Run the export a JSON request describes; print each file written.\n"
       "--accuracy <truth file> <study file> [--json] [--scheme <name>] [--cases <n>]\n"
       "                         - Process a generated study and compare it with its truth.\n",
       out);

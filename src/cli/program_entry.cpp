@@ -10,6 +10,7 @@
 #include "cli/batch_counter.h"
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
+#include "cli/export_request.h"
 #include "cli/help_text.h"
 #include "cli/shell_words.h"
 #include "cli/study_commands.h"
@@ -64,6 +65,20 @@ int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bo
   return result;
 }
 
+// --export: one scripted export request.
+int RunExportCommand(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
+  if (i + 1 >= argc) {
+    std::fprintf(stderr, "orlenta-workbench: --export needs a request file\n");
+    return kExportRequestFailed;
+  }
+  OWBBase app;
+  SetApplication(&app);
+  app.Initialize(programVersion, prerelease, "");
+  const int result = RunExportRequest(app, argv[i + 1], stdout, stderr);
+  SetApplication(nullptr);
+  return result;
+}
+
 // --accuracy: a generated study against the truth written beside it.
 int RunAccuracy(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
   AccuracyCommand command;
@@ -101,6 +116,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
       return RunStudyCommand(argc, argv, i, programVersion, prerelease);
     }
     if (arg == "--accuracy") return RunAccuracy(argc, argv, i, programVersion, prerelease);
+    if (arg == "--export") return RunExportCommand(argc, argv, i, programVersion, prerelease);
     if (arg == "--help") {
       PrintHelp(stdout, /*withProgramOptions=*/true);
       return 0;

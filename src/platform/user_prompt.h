@@ -26,8 +26,12 @@ class UserPrompt {
   // a button whose text is empty is not shown. Returns the index (0 to 2) of the button
   // pressed; defaultChoice is what an unattended run gives. A dialog closed without a button
   // returns defaultChoice as well.
-  virtual int Choose(std::string_view title, std::string_view text, const std::array<std::string, 3>& buttons,
-                     int defaultChoice) = 0;
+  // A prompt that never shows such a question (one made for a single flow) answers with the
+  // default; the window's dialogs and the recording prompts below answer it themselves.
+  virtual int Choose(std::string_view /*title*/, std::string_view /*text*/,
+                     const std::array<std::string, 3>& /*buttons*/, int defaultChoice) {
+    return defaultChoice;
+  }
 };
 
 // Answers every prompt with its default and remembers what was asked (batch runs and tests).

@@ -249,5 +249,36 @@ TEST(BatchProgram, ExitCodes) {
   EXPECT_EQ(RunWorkbench({"/C", "250", "/D"}, home).exitCode, 100);
 }
 
+// The program as a script calls it: an export from the batch options, unquoted paths with
+// blanks in their folder, and the same export as a scripted request, which prints what it wrote.
+TEST(BatchProgram, ExportsFromTheBatchAndFromARequest) {
+  test::TempDir home;
+  std::filesystem::create_directories(home.File("out dir"));
+  const std::string study = std::string(std::getenv("OWB_SOURCE_DIR")) +
+                            "/tests/exports/golden/small-study.owb";
+  ProgramResult batch = RunWorkbench(
+      {"/o", study, "/e", "class", "/l", "2", "/i", "15", "/ef", home.File("out dir/batch.csv")}, home);
+  EXPECT_EQ(batch.exitCode, 0) << batch.err;
+  test::WriteWholeFile(home.File("request.json"),
+                       R"({"study": ")" + study + R"(", "type": 0, "entries": [[4, 2]], "interval": 15,
+                           "files": [{"name": "request.csv", "kind": 4, "lanes": 2}],
+                           "out": ")" + home.File("out dir") + R"("})");
+  ProgramResult request = RunWorkbench({"--export", home.File("request.json")}, home);
+  EXPECT_EQ(request.exitCode, 0) << request.err;
+  EXPECT_EQ(request.out, home.File("out dir/request.csv") + "\n");
+  const std::string written = test::ReadWholeFile(home.File("out dir/batch.csv"));
+  EXPECT_NE(written.find("\"Title:\",\"Old \"\"Mill\"\" Road Classes\""), std::string::npos);
+  EXPECT_TRUE(written == test::ReadWholeFile(home.File("out dir/request.csv")));
+
+  // An export that fails ends the batch with 50, and the request with 50 and the reason.
+  EXPECT_EQ(RunWorkbench({"/O", study, "/E", "class", "/EF", home.File("none/x.csv")}, home).exitCode,
+            50);
+  test::WriteWholeFile(home.File("request.json"), R"({"study": ")" + study + R"(", "type": 5, "out": ")" +
+                                                      home.File("out dir") + R"("})");
+  request = RunWorkbench({"--export", home.File("request.json")}, home);
+  EXPECT_EQ(request.exitCode, 50);
+  EXPECT_NE(request.err.find("result -10"), std::string::npos) << request.err;
+}
+
 }  // namespace
 }  // namespace owb
