@@ -92,7 +92,7 @@ void GraphCanvas::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::white);
   const DeviceData* s = graph_.study_;
   if (s == nullptr) return;
-  const DayData& d = graph_.day_;
+  const TimestampGraph::DayData& d = graph_.day_;
   const RunLayout& run = graph_.run_;
   int row = 0;
   auto rowLabel = [&](const QString& text) {
