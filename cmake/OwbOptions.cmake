@@ -21,6 +21,7 @@ endfunction()
 # only the fuzz targets themselves link the libFuzzer driver.
 if(OWB_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
-                      -fno-omit-frame-pointer)
+                      -fno-omit-frame-pointer
+                      -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/fuzz-ignorelist.txt)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -44,15 +44,25 @@ void PrintFolders(const OWBBase& app) {
 // --dump-json and --summary: one study file decoded without prompts.
 int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
   const std::string_view option = argv[i];
-  if (i + 1 >= argc) {
+  // "--explain" may stand before or after the study file.
+  bool explain = false;
+  int file = i + 1;
+  if (file < argc && std::string_view(argv[file]) == "--explain") {
+    explain = true;
+    ++file;
+  }
+  for (int k = file + 1; k < argc; ++k) {
+    if (std::string_view(argv[k]) == "--explain") explain = true;
+  }
+  if (file >= argc) {
     std::fprintf(stderr, "orlenta-workbench: %s needs a study file\n", argv[i]);
     return kDumpJsonUnreadable;
   }
   OWBBase app;
   SetApplication(&app);
   app.Initialize(programVersion, prerelease, "");
-  const int result = option == "--dump-json" ? DumpStudyJson(app, argv[i + 1], stdout, stderr)
-                                             : SummarizeStudy(app, argv[i + 1], stdout, stderr);
+  const int result = option == "--dump-json" ? DumpStudyJson(app, argv[file], stdout, stderr, explain)
+                                             : SummarizeStudy(app, argv[file], stdout, stderr);
   SetApplication(nullptr);
   return result;
 }

@@ -75,10 +75,10 @@ int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::F
   return 0;
 }
 
-int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err) {
+int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err, bool explain) {
   if (!LoadForDecoding(app, path, err)) return kDumpJsonUnreadable;
   DeviceData& study = app.fileStudy;
-  StudyJsonWriter json(out);
+  StudyJsonWriter json(out, explain);
   json.Begin(study);
   DefaultAnswerPrompt noPrompts;
   DecodeCounts counts;

@@ -19,9 +19,9 @@ bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err);
 // and the preferred bins; false (reason on err) when the file cannot be read.
 bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err);
 
-// Writes the document to out; returns 0, or kDumpJsonUnreadable with the reason on err when the
-// file cannot be read.
-int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err);
+// Writes the document to out, with explain each vehicle's "rule"; returns 0, or
+// kDumpJsonUnreadable with the reason on err when the file cannot be read.
+int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err, bool explain = false);
 
 // The same run, told in a few lines for a person. Same results.
 int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::FILE* err);

@@ -146,7 +146,7 @@ void WriteScheme(JsonWriter& j, const DeviceData& s) {
   j.EndObject();
 }
 
-void WriteVehicles(JsonWriter& j, const DeviceData& s) {
+void WriteVehicles(JsonWriter& j, const DeviceData& s, bool explain) {
   const VehicleList& vehicles = s.derived.vehicles;
   for (const VEHICLE_DATA& v : vehicles) {
     j.StartObject();
@@ -159,6 +159,10 @@ void WriteVehicles(JsonWriter& j, const DeviceData& s) {
     j.StartArray();
     for (const std::int16_t cm : vehicles.Spacings(v)) Int(j, cm);
     j.EndArray();
+    if (explain) {
+      Key(j, "rule");
+      String(j, ExplainVehicle(v, s.workingScheme.get(), s.settings.metric != 0));
+    }
     j.EndObject();
   }
 }
@@ -213,7 +217,8 @@ void WriteBins(JsonWriter& j, const DeviceData& s) {
 
 std::string JsonLocalTime(QVDateTime t) { return IsoLocalTime(t); }
 
-StudyJsonWriter::StudyJsonWriter(std::FILE* out) : stream_(std::make_unique<Stream>(out)) {}
+StudyJsonWriter::StudyJsonWriter(std::FILE* out, bool explain)
+    : stream_(std::make_unique<Stream>(out)), explain_(explain) {}
 
 StudyJsonWriter::~StudyJsonWriter() = default;
 
@@ -228,7 +233,7 @@ void StudyJsonWriter::Begin(const DeviceData& study) {
   j.StartArray();
 }
 
-void StudyJsonWriter::Vehicles(const DeviceData& segment) { WriteVehicles(stream_->json, segment); }
+void StudyJsonWriter::Vehicles(const DeviceData& segment) { WriteVehicles(stream_->json, segment, explain_); }
 
 void StudyJsonWriter::End(const DeviceData& study, const DecodeCounts& counts) {
   JsonWriter& j = stream_->json;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/qv_date_time.h"
+#include "processing/explain_vehicle.h"
 #include "processing/decode_study.h"
 #include "study/device_data.h"
 
@@ -17,7 +18,9 @@ namespace owb {
 
 class StudyJsonWriter {
  public:
-  explicit StudyJsonWriter(std::FILE* out);
+  // explain: each vehicle also gets a "rule" field telling which rule path or unclassified
+  // handling made it.
+  explicit StudyJsonWriter(std::FILE* out, bool explain = false);
   ~StudyJsonWriter();
   StudyJsonWriter(const StudyJsonWriter&) = delete;
   StudyJsonWriter& operator=(const StudyJsonWriter&) = delete;
@@ -32,6 +35,7 @@ class StudyJsonWriter {
  private:
   struct Stream;
   std::unique_ptr<Stream> stream_;
+  bool explain_ = false;
 };
 
 // "YYYY-MM-DDTHH:MM:SS" of a local wall-clock time, as the document writes times.

@@ -1,6 +1,7 @@
 #include "gui/main_form.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -22,6 +25,11 @@
 #include "app/owb_base.h"
 #include "comms/command_block.h"
 #include "gui/comm_bridge.h"
+#include "gui/data_overview.h"
+#include "gui/details_panel.h"
+#include "gui/study_setup_frame.h"
+#include "gui/timestamp_graph.h"
+#include "gui/timestamp_list.h"
 #include "gui/device_frames.h"
 #include "gui/firmware_notice.h"
 #include "gui/panel.h"
@@ -136,10 +144,19 @@ void TMainForm::CreatePanels() {
   configPanel_ = AddPanel("Device Configuration", "DeviceConfigurationPanel", config, Qt::LeftDockWidgetArea);
 
   configuration_->setMinimumWidth(kSidePanelWidth);
-  overview_ = new DataOverview(this);
+  // The overview with its summaries and charts is taller than most screens: it scrolls.
+  auto* overviewScroll = new QScrollArea(this);
+  overviewScroll->setWidgetResizable(true);
+  overviewScroll->setFrameShape(QFrame::NoFrame);
+  overviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  overview_ = new DataOverview(overviewScroll);
   overview_->setMinimumWidth(kSidePanelWidth);
-  overviewPanel_ = AddPanel("Data Overview", "DataOverviewPanel", overview_, Qt::RightDockWidgetArea);
-  dataSettingsPanel_ = AddPanel("Data Settings", "DataSettingsPanel", nullptr, Qt::RightDockWidgetArea);
+  overviewScroll->setWidget(overview_);
+  overviewScroll->setMinimumWidth(kSidePanelWidth + overviewScroll->verticalScrollBar()->sizeHint().width());
+  overviewPanel_ = AddPanel("Data Overview", "DataOverviewPanel", overviewScroll, Qt::RightDockWidgetArea);
+  setupFrame_ = new TFrameAutomaticCounterSetup4Channel(this);
+  setupFrame_->setMinimumWidth(kSidePanelWidth);
+  dataSettingsPanel_ = AddPanel("Data Settings", "DataSettingsPanel", setupFrame_, Qt::RightDockWidgetArea);
   live_ = new LiveView(this);
   livePanel_ = AddPanel("Live Data View", "LiveDataPanel", live_, Qt::RightDockWidgetArea);
   progress_ = new ProgressPanel(this);
@@ -155,10 +172,16 @@ void TMainForm::CreatePanels() {
   unitProblemNotice_ = new NoticePanel(QString(), this);
   unitProblemPanel_ =
       AddPanel("WARNING: Unit Problem Detected", "UnitProblemPanel", unitProblemNotice_, Qt::RightDockWidgetArea);
+  timestampGraph_ = new TimestampGraph(this);
+  timestampGraph_->setMinimumHeight(kBottomPanelHeight + 60);
+  timestampGraphPanel_ =
+      AddPanel("Graphical Timestamp View", "TimestampGraphPanel", timestampGraph_, Qt::BottomDockWidgetArea);
+  timestampList_ = new TimestampList(this);
+  timestampList_->setMinimumHeight(kBottomPanelHeight);
+  timestampListPanel_ = AddPanel("Timestamp List", "TimestampListPanel", timestampList_, Qt::BottomDockWidgetArea);
+  details_ = new AdditionalDetails(this);
+  detailsPanel_ = AddPanel("Additional Details", "AdditionalDetailsPanel", details_, Qt::RightDockWidgetArea);
   // Panels whose contents other parts of the program provide.
-  timestampGraphPanel_ = AddPanel("Graphical Timestamp View", "TimestampGraphPanel", nullptr, Qt::BottomDockWidgetArea);
-  timestampListPanel_ = AddPanel("Timestamp List", "TimestampListPanel", nullptr, Qt::BottomDockWidgetArea);
-  AddPanel("Additional Details", "AdditionalDetailsPanel", nullptr, Qt::RightDockWidgetArea);
   AddPanel("Classification Rules", "ClassificationRulesPanel", nullptr, Qt::RightDockWidgetArea);
   AddPanel("Database View", "DatabaseViewPanel", nullptr, Qt::BottomDockWidgetArea);
   AddPanel("Preferences", "PreferencesPanel", nullptr, Qt::RightDockWidgetArea);
@@ -179,6 +202,18 @@ void TMainForm::CreatePanels() {
   connect(log_->clearLog, &QPushButton::clicked, this, [this] { ButtonClearLogClick(); });
   connect(overview_->saveData, &QPushButton::clicked, this, [this] { MenuSaveClick(); });
   connect(firmwareNotice_->updateUnit, &QPushButton::clicked, this, [this] { ButtonUpdateUnitClick(); });
+  connect(overview_->dataSettings, &QPushButton::clicked, this, [this] { ButtonDataSettingsClick(); });
+  setupFrame_->onContinue = [this] { SetupContinue(); };
+  setupFrame_->onCancel = [this] { SetupCancel(); };
+  connect(details_->reprocess, &QPushButton::clicked, this, [this] { ButtonReprocessClick(); });
+  connect(details_->timestampList, &QPushButton::clicked, this, [this] { MenuTimestampListClick(); });
+  connect(details_->removeDwells, &QCheckBox::toggled, this, [this](bool on) {
+    if (app_.currentStudy != nullptr) app_.currentStudy->removeDwells = on ? 1 : 0;
+  });
+  connect(details_->highResolution, &QCheckBox::toggled, this, [this](bool on) {
+    if (app_.currentStudy != nullptr) app_.currentStudy->highResolution = on ? 1 : 0;
+  });
+  detailsPanel_->onClose = [this] { actionShowDetails_->setChecked(false); };
 
   logWatcher_ = new QFileSystemWatcher(this);
   connect(logWatcher_, &QFileSystemWatcher::fileChanged, this, [this] { RefreshLogView(); });
@@ -233,10 +268,10 @@ void TMainForm::CreateMenus() {
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   actionLogFile_ = AddAction(view, "&Log File", "MenuLogFile");
   QMenu* viewAdvanced = view->addMenu(QStringLiteral("Advanced"));
-  // The timestamp views and the additional details come with the data views.
-  for (const char* caption : {"Show Additional Details", "Graphical Timestamp View", "Show Timestamp List"}) {
-    viewAdvanced->addAction(QString::fromUtf8(caption))->setEnabled(false);
-  }
+  actionShowDetails_ = AddAction(viewAdvanced, "Show Additional Details", "MenuShowAdditionalDetails");
+  actionShowDetails_->setCheckable(true);
+  actionTimestampGraph_ = AddAction(viewAdvanced, "Graphical Timestamp View", "MenuTimestampGraph");
+  actionTimestampList_ = AddAction(viewAdvanced, "Show Timestamp List", "MenuTimestampList");
   view->addSeparator();
   QAction* cascade = AddAction(view, "Cascade/Minimize Panels", "MenuCascadePanels");
   QAction* offScreen = AddAction(view, "Move Off-Screen Panels", "MenuMoveOffScreenPanels");
@@ -263,6 +298,9 @@ void TMainForm::CreateMenus() {
   connect(actionLive_, &QAction::triggered, this, [this] { ButtonShowLiveClick(); });
   connect(actionCheckForUpdates_, &QAction::triggered, this, [this] { MenuCheckForUpdatesClick(); });
   connect(actionLogFile_, &QAction::triggered, this, [this] { MenuLogFileClick(); });
+  connect(actionShowDetails_, &QAction::triggered, this, [this](bool on) { MenuShowAdditionalDetailsClick(on); });
+  connect(actionTimestampGraph_, &QAction::triggered, this, [this] { MenuTimestampGraphClick(); });
+  connect(actionTimestampList_, &QAction::triggered, this, [this] { MenuTimestampListClick(); });
   connect(cascade, &QAction::triggered, this, [this] { MenuCascadePanelsClick(); });
   connect(offScreen, &QAction::triggered, this, [this] { MenuMoveOffScreenPanelsClick(); });
 }
@@ -344,6 +382,13 @@ void TMainForm::UpdateActions() {
   actionSave_->setEnabled(idle && haveData);
   actionSaveOld_->setEnabled(idle && haveData);
   overview_->saveData->setEnabled(idle && haveData);
+  overview_->dataSettings->setEnabled(idle && haveData);
+  const bool processed = haveData && study->processed != 0;
+  actionTimestampGraph_->setEnabled(idle && processed);
+  actionTimestampList_->setEnabled(idle && processed);
+  details_->reprocess->setEnabled(idle && haveData);
+  details_->timestampList->setEnabled(idle && processed);
+  setupFrame_->continueButton->setEnabled(idle);
   connectionBar_->scanButton->setEnabled(!threadCreated_ && !scanning_);
   actionCheckForUpdates_->setEnabled(idle);
 }

@@ -43,6 +43,10 @@ class LogPanel;
 class DataOverview;
 class NoticePanel;
 class FirmwareNotice;
+class TFrameAutomaticCounterSetup4Channel;
+class AdditionalDetails;
+class TimestampList;
+class TimestampGraph;
 class TPanel;
 class TBQWebUpdaterForm;
 class HttpClient;
@@ -125,6 +129,14 @@ class TMainForm : public QMainWindow {
   // Ends the program once an update has started the new one; unset, the application's event
   // loop ends with the code.
   std::function<void(int exitCode)> endProgram;
+  // The study settings screen and the data views.
+  void ButtonDataSettingsClick();
+  void SetupContinue();
+  void SetupCancel();
+  void ButtonReprocessClick();
+  void MenuShowAdditionalDetailsClick(bool shown);
+  void MenuTimestampGraphClick();
+  void MenuTimestampListClick();
 
   // Runs a unit command; with prompting allowed a locked unit (121) brings up the password form
   // until a password opens the unit or the user leaves the form, and the command runs once more.
@@ -184,6 +196,9 @@ class TMainForm : public QMainWindow {
   int ReadStudyFile(const std::string& path);
   void ShowStudyFileResult(int result, const std::string& path);
   void ProcessStudyAndShow(DeviceData& study);
+  // Shows the study settings screen for the study in the "Data Settings" panel.
+  void ShowDataSettings(DeviceData& study);
+  void RefreshDataViews();
   void ShowOverview(const DeviceData& study, const QString& caption);
   void CloseStudy();
   bool SaveStudyTo(bool oldFormat);
@@ -218,6 +233,12 @@ class TMainForm : public QMainWindow {
   TPanel* unitProblemPanel_ = nullptr;
   TPanel* timestampGraphPanel_ = nullptr;
   TPanel* timestampListPanel_ = nullptr;
+  TPanel* detailsPanel_ = nullptr;
+  TFrameAutomaticCounterSetup4Channel* setupFrame_ = nullptr;
+  AdditionalDetails* details_ = nullptr;
+  TimestampList* timestampList_ = nullptr;
+  TimestampGraph* timestampGraph_ = nullptr;
+  DeviceData* setupStudy_ = nullptr;  // the study the settings screen was opened for
   ConnectionBar* connectionBar_ = nullptr;
   NotConnectedFrame* notConnected_ = nullptr;
   std::array<DeviceFrame*, 4> deviceFrames_{};
@@ -259,6 +280,9 @@ class TMainForm : public QMainWindow {
   QAction* actionCommAdvanced_ = nullptr;
   QAction* actionLogFile_ = nullptr;
   QAction* actionCheckForUpdates_ = nullptr;
+  QAction* actionShowDetails_ = nullptr;
+  QAction* actionTimestampGraph_ = nullptr;
+  QAction* actionTimestampList_ = nullptr;
 
   // Status bar panels.
   QLabel* statusPort_ = nullptr;

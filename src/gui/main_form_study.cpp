@@ -16,8 +16,13 @@
 #include "gui/main_form.h"
 
 #include "app/reconcile_study_scheme.h"
+#include "gui/data_overview.h"
+#include "gui/details_panel.h"
 #include "gui/panel.h"
 #include "gui/panels.h"
+#include "gui/study_setup_frame.h"
+#include "gui/timestamp_graph.h"
+#include "gui/timestamp_list.h"
 #include "gui/qt_text.h"
 #include "gui/window_busy.h"
 #include "gui/window_dialogs.h"
@@ -199,12 +204,105 @@ void TMainForm::ProcessStudyAndShow(DeviceData& study) {
   }
   study.processed = decoded == 0 ? 1 : 0;
   ShowOverview(study, overviewPanel_->windowTitle());
+  RefreshDataViews();
   SetStatus(1, QString());
+}
+
+void TMainForm::RefreshDataViews() {
+  DeviceData* study = app_.currentStudy;
+  if (detailsPanel_->isVisible()) details_->ShowDetails(study);
+  // The timestamp views show a segment of the study as it was processed before.
+  if (study != nullptr && study->processed != 0) {
+    if (timestampGraphPanel_->isVisible()) timestampGraph_->ShowTimestampGraph(study);
+    if (timestampListPanel_->isVisible()) timestampList_->ShowTimestampList(study);
+  }
+  UpdateActions();
+}
+
+void TMainForm::ShowDataSettings(DeviceData& study) {
+  setupStudy_ = &study;
+  setupFrame_->Open(study, app_.preferences.dwellCalcSpacingCm, app_.schemeList);
+  dataSettingsPanel_->show();
+  dataSettingsPanel_->raise();
+  UpdateActions();
+}
+
+void TMainForm::ButtonDataSettingsClick() {
+  DeviceData* study = app_.currentStudy;
+  if (busy() || study == nullptr || study->rawMemory.empty()) return;
+  ShowDataSettings(*study);
+}
+
+void TMainForm::SetupContinue() {
+  DeviceData* study = setupStudy_;
+  if (busy() || study == nullptr || study != app_.currentStudy) return;
+  const StudySetup& setup = setupFrame_->setup();
+  // 1., 2. The screen's copies into the study.
+  if (!(study->settings == setup.settings) || !(study->processing == setup.processing) ||
+      !(study->layout == setup.layout)) {
+    study->modified = 1;
+  }
+  study->settings = setup.settings;
+  study->processing = setup.processing;
+  study->layout = setup.layout;
+  // 3. The scheme: the study's own for the "FROM FILE: " item, else a copy of the list's.
+  const std::int32_t previousId = study->studyScheme ? study->studyScheme->schemeId : 0;
+  const bool hadScheme = study->studyScheme != nullptr;
+  study->schemeListIndex = setup.schemeChoice;
+  if (setup.schemeChoice >= 0 && setup.schemeChoice < app_.schemeList.count()) {
+    study->AttachScheme(&app_.schemeList.Entry(setup.schemeChoice)->scheme, app_.schemeList.PlainName(setup.schemeChoice));
+  }
+  if (study->studyScheme && (!hadScheme || study->studyScheme->schemeId != previousId)) study->modified = 1;
+  // 4. Processed with the new settings; the screen gives way to the overview.
+  ProcessStudyAndShow(*study);
+  dataSettingsPanel_->hide();
+}
+
+void TMainForm::SetupCancel() {
+  dataSettingsPanel_->hide();
+  // A download set aside still shows what it is, so it can be set up again or saved.
+  DeviceData* study = setupStudy_;
+  if (study != nullptr && study == app_.currentStudy && !overviewPanel_->isVisible() && !study->rawMemory.empty()) {
+    ShowOverview(*study, overviewPanel_->windowTitle());
+  }
+}
+
+void TMainForm::ButtonReprocessClick() {
+  DeviceData* study = app_.currentStudy;
+  if (busy() || study == nullptr || study->rawMemory.empty()) return;
+  ProcessStudyAndShow(*study);
+  details_->ShowDetails(study);
+}
+
+void TMainForm::MenuShowAdditionalDetailsClick(bool shown) {
+  if (!shown) {
+    detailsPanel_->hide();
+    return;
+  }
+  detailsPanel_->show();
+  detailsPanel_->raise();
+  details_->ShowDetails(app_.currentStudy);
+}
+
+void TMainForm::MenuTimestampGraphClick() {
+  DeviceData* study = app_.currentStudy;
+  if (busy() || study == nullptr || study->processed == 0) return;
+  timestampGraphPanel_->show();
+  timestampGraphPanel_->raise();
+  timestampGraph_->ShowTimestampGraph(study);
+}
+
+void TMainForm::MenuTimestampListClick() {
+  DeviceData* study = app_.currentStudy;
+  if (busy() || study == nullptr || study->processed == 0) return;
+  timestampListPanel_->show();
+  timestampListPanel_->raise();
+  timestampList_->ShowTimestampList(study);
 }
 
 void TMainForm::ShowOverview(const DeviceData& study, const QString& caption) {
   overviewPanel_->setWindowTitle(caption);
-  overview_->ShowStudy(study, study.processed != 0);
+  overview_->ShowStudy(study, study.processed != 0, &app_.preferences.meters);
   overviewPanel_->show();
   overviewPanel_->raise();
   UpdateActions();
@@ -213,6 +311,12 @@ void TMainForm::ShowOverview(const DeviceData& study, const QString& caption) {
 void TMainForm::CloseStudy() {
   overviewPanel_->hide();
   overview_->Clear();
+  dataSettingsPanel_->hide();
+  setupStudy_ = nullptr;
+  timestampGraphPanel_->hide();
+  timestampListPanel_->hide();
+  timestampGraph_->Clear();
+  timestampList_->Clear();
 }
 
 void TMainForm::ButtonDownloadDataClick() {
@@ -263,9 +367,8 @@ void TMainForm::PrepareDownloadedStudy() {
     study.settings.metric = prefs.settings.metric;
     study.modified = 1;
     overviewPanel_->setWindowTitle(caption);
-    // The study settings screen would let the user confirm these first; until then the
-    // preferred layout goes straight to processing.
-    ProcessStudyAndShow(study);
+    // The technician confirms or corrects the settings; "Continue" processes.
+    ShowDataSettings(study);
     return;
   }
   // A turning-movement count has a setup of its own; it is shown without processing.

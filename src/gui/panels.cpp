@@ -33,11 +33,6 @@ QLabel* Value(QWidget* parent, const QString& name) {
   return label;
 }
 
-void SetRowVisible(QFormLayout* form, QWidget* field, bool visible) {
-  if (QWidget* label = form->labelForField(field)) label->setVisible(visible);
-  field->setVisible(visible);
-}
-
 QTableWidget* ByteTable(QWidget* parent, int rows, int columns, const char* name) {
   auto* table = new QTableWidget(rows, columns, parent);
   table->setObjectName(QString::fromLatin1(name));
@@ -288,93 +283,6 @@ LogPanel::LogPanel(QWidget* parent) : QWidget(parent) {
   buttons->addStretch();
   buttons->addWidget(clearLog);
   layout->addLayout(buttons);
-}
-
-DataOverview::DataOverview(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("DataOverview"));
-  auto* layout = new QVBoxLayout(this);
-  form = new QFormLayout;
-  unitType = Value(this, QStringLiteral("LabelUnitType"));
-  unitId = Value(this, QStringLiteral("LabelOverviewUnitId"));
-  serial = Value(this, QStringLiteral("LabelOverviewSerial"));
-  location = Value(this, QStringLiteral("LabelLocation"));
-  comments = Value(this, QStringLiteral("LabelComments"));
-  hoseSetup = Value(this, QStringLiteral("LabelHoseSetup"));
-  scheme = Value(this, QStringLiteral("LabelScheme"));
-  firstData = Value(this, QStringLiteral("LabelFirstData"));
-  days = Value(this, QStringLiteral("LabelDays"));
-  form->addRow(QStringLiteral("Unit Type:"), unitType);
-  form->addRow(QStringLiteral("Unit ID:"), unitId);
-  form->addRow(QStringLiteral("Serial #:"), serial);
-  form->addRow(QStringLiteral("Location:"), location);
-  form->addRow(QStringLiteral("Comments:"), comments);
-  form->addRow(QStringLiteral("Hose Setup:"), hoseSetup);
-  form->addRow(QStringLiteral("Scheme:"), scheme);
-  form->addRow(QStringLiteral("Data Start:"), firstData);
-  form->addRow(QStringLiteral("Days:"), days);
-  for (int i = 0; i < 4; ++i) {
-    hoseCounts[i] = Value(this, QStringLiteral("LabelHoseCount%1").arg(i));
-    form->addRow(QStringLiteral("Hose %1 Counts:").arg(QChar('A' + i)), hoseCounts[i]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    laneVehicles[i] = Value(this, QStringLiteral("LabelLaneVehicles%1").arg(i));
-    form->addRow(QStringLiteral("Lane %1 Vehicles:").arg(i + 1), laneVehicles[i]);
-  }
-  totalVehicles = Value(this, QStringLiteral("LabelTotalVehicles"));
-  form->addRow(QStringLiteral("Total Vehicles:"), totalVehicles);
-  layout->addLayout(form);
-  saveData = Button(this, "Save Data", "ButtonSaveData");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(saveData);
-  layout->addLayout(buttons);
-  layout->addStretch();
-}
-
-void DataOverview::ShowStudy(const DeviceData& s, bool processed) {
-  const bool metric = s.settings.metric != 0;
-  unitType->setText(FromSystemText(s.DisplayName()));
-  unitId->setText(FromSystemText(s.identity.unitId.view()));
-  serial->setText(FromSystemText(s.identity.serialNumber.view()));
-  location->setText(FromSystemText(s.settings.location.view()));
-  comments->setText(FromSystemText(s.settings.comments.view()));
-  hoseSetup->setText(FromSystemText(s.layout.Describe(metric)));
-  scheme->setText(FromSystemText(s.schemeName.view()));
-  const LAYOUT_DATA& layout = s.layout;
-  SetRowVisible(form, firstData, processed);
-  SetRowVisible(form, days, processed);
-  if (processed) {
-    firstData->setText(QString::fromStdString((metric ? s.firstDataTime.FormatDMY("/") : s.firstDataTime.FormatMDY("/")) +
-                                              " " + s.firstDataTime.FormatHM(":")));
-    days->setText(QString::number(s.derived.chunks.size()));
-  }
-  for (int i = 0; i < 4; ++i) {
-    const bool shown = processed && i < layout.HoseSlots() && layout.hoses[static_cast<std::size_t>(i)].enabled != 0;
-    SetRowVisible(form, hoseCounts[i], shown);
-    hoseCounts[i]->setText(QString::number(s.totals[totals_slot::HitsKept(i)]));
-    hoseCounts[i]->setToolTip(
-        QStringLiteral("Before filtering: %1 hits.").arg(s.totals[totals_slot::HitsDecoded(i)]));
-  }
-  for (int n = 0; n < 4; ++n) {
-    const LANE_DATA& lane = layout.lanes[static_cast<std::size_t>(n)];
-    const bool shown = processed && n < layout.LaneSlots() && lane.enabled != 0;
-    SetRowVisible(form, laneVehicles[n], shown);
-    if (QLabel* label = qobject_cast<QLabel*>(form->labelForField(laneVehicles[n]))) {
-      // A lane the study has not named yet is shown by its number.
-      const QString name = lane.name.view().empty() ? QStringLiteral("Lane %1").arg(n + 1) : FromSystemText(lane.name.view());
-      label->setText(name + QStringLiteral(" Vehicles:"));
-    }
-    laneVehicles[n]->setText(QString::number(s.totals[totals_slot::LaneVehicles(n + 1)]));
-  }
-  SetRowVisible(form, totalVehicles, processed && layout.EnabledLaneCount() > 1);
-  totalVehicles->setText(QString::number(s.totals[totals_slot::kVehicles]));
-  saveData->setEnabled(!s.rawMemory.empty());
-}
-
-void DataOverview::Clear() {
-  for (QLabel* l : {unitType, unitId, serial, location, comments, hoseSetup, scheme, firstData, days, totalVehicles}) {
-    l->clear();
-  }
 }
 
 void KeepRoomForWrappedText(QWidget* panel) {

@@ -1,6 +1,6 @@
 #pragma once
 // The contents of the window's other panels: the unit configuration and the simulator tables,
-// the progress of a download, the live view, the log, the data overview and the notices. They
+// the progress of a download, the live view, the log and the notices. They
 // hold controls only; the main window fills them and reacts to them.
 
 #include <QWidget>
@@ -94,29 +94,6 @@ class LogPanel : public QWidget {
   explicit LogPanel(QWidget* parent = nullptr);
   QPlainTextEdit* text;
   QPushButton* clearLog;
-};
-
-// What the data overview shows of a processed study.
-class DataOverview : public QWidget {
- public:
-  explicit DataOverview(QWidget* parent = nullptr);
-  void ShowStudy(const DeviceData& study, bool processed);
-  void Clear();
-
-  QFormLayout* form;
-  QLabel* unitType;
-  QLabel* unitId;
-  QLabel* serial;
-  QLabel* location;
-  QLabel* comments;
-  QLabel* hoseSetup;
-  QLabel* scheme;
-  QLabel* firstData;
-  QLabel* days;
-  std::array<QLabel*, 4> hoseCounts{};
-  std::array<QLabel*, 4> laneVehicles{};
-  QLabel* totalVehicles;
-  QPushButton* saveData;
 };
 
 // A notice panel: one text and, optionally, one button.

@@ -55,9 +55,9 @@ double LaneClassifier::TimeB(Link hit) const {
              : 0.0;
 }
 
-int LaneClassifier::Evaluate(Link c) const {
+int LaneClassifier::Evaluate(Link c) {
   ClusterMeasures m = MeasuresOf(clusters_, c);
-  return EvaluateRules(clusters_.maxima(), &scheme_, &m);
+  return EvaluateRules(clusters_.maxima(), &scheme_, &m, classifiedBy_);
 }
 
 Link LaneClassifier::Examine(Link c) {
@@ -77,7 +77,9 @@ Link LaneClassifier::Examine(Link c) {
 
 Link LaneClassifier::AcceptClass(Link c, int vehicleClass) {
   MeasureSpacings(c);
-  const VEHICLE_DATA vehicle = MakeVehicle(c, vehicleClass, clusters_[c].axles);
+  VEHICLE_DATA vehicle = MakeVehicle(c, vehicleClass, clusters_[c].axles);
+  vehicle.madeBy = reclustering_ ? kMadeByReclusterRule : kMadeByRule;
+  vehicle.rule = classifiedBy_;
   if (reclustering_ && scheme_.reclusterAllAxles != 0) {
     tentative_.Append(vehicle, spacings_);
     if (remainder_ != kNoLink) {

@@ -57,7 +57,7 @@ class LaneClassifier {
   // Vehicles.
   VEHICLE_DATA MakeVehicle(Link c, int vehicleClass, std::uint32_t axles) const;
   void MeasureSpacings(Link c);
-  int Evaluate(Link c) const;
+  int Evaluate(Link c);
 
   double TimeA(Link hit) const;
   double TimeB(Link hit) const;
@@ -90,6 +90,7 @@ class LaneClassifier {
   Link committedRemainder_ = kNoLink;
   std::vector<double> targets_;   // percentage-table target of class i at index i - 1
   std::vector<std::int16_t> spacings_;
+  RuleIndex classifiedBy_ = kNoRule;  // the rule that gave the last evaluation its class
 };
 
 }  // namespace owb

@@ -51,8 +51,9 @@ int LaneClassifier::ChooseHandling(Link c) {
 void LaneClassifier::AlwaysClassify(Link c) {
   const int count = scheme_.alwaysCount;
   if (count == 0) return;
-  const VEHICLE_DATA vehicle =
+  VEHICLE_DATA vehicle =
       MakeVehicle(c, scheme_.alwaysClass + 1, clusters_[c].axles / static_cast<std::uint32_t>(count));
+  vehicle.madeBy = kMadeByAlwaysClassify;
   for (int i = 0; i < count; ++i) vehicles_.Append(vehicle, {});
 }
 
@@ -67,7 +68,8 @@ void LaneClassifier::Divide(Link c) {
   }
   if (count > 0) {
     const auto vehicleAxles = static_cast<std::uint32_t>(std::trunc(total / static_cast<float>(count)));
-    const VEHICLE_DATA vehicle = MakeVehicle(c, scheme_.divideClass + 1, vehicleAxles);
+    VEHICLE_DATA vehicle = MakeVehicle(c, scheme_.divideClass + 1, vehicleAxles);
+    vehicle.madeBy = kMadeByDivide;
     for (int i = 0; i < count; ++i) vehicles_.Append(vehicle, {});
   }
   // What the vehicles did not take (or took beyond the cluster) goes to the lane's next divided
@@ -126,7 +128,9 @@ void LaneClassifier::ChooseFromTable(Link c) {
     }
   }
   if (chosen == 0) return;
-  vehicles_.Append(MakeVehicle(c, chosen, cluster.axles), {});
+  VEHICLE_DATA vehicle = MakeVehicle(c, chosen, cluster.axles);
+  vehicle.madeBy = kMadeByTable;
+  vehicles_.Append(vehicle, {});
   tableCounts_[static_cast<std::size_t>(chosen - 1)] += 1;
   tableTotal_ += 1;
 }

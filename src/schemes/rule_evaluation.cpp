@@ -96,6 +96,13 @@ int PrepareWorkingScheme(const ClassificationScheme* studyScheme,
 
 int EvaluateRules(const RuleIndexMaxima& maxima, const ClassificationScheme* scheme,
                   const ClusterMeasures* cluster) {
+  RuleIndex unused = kNoRule;
+  return EvaluateRules(maxima, scheme, cluster, unused);
+}
+
+int EvaluateRules(const RuleIndexMaxima& maxima, const ClassificationScheme* scheme,
+                  const ClusterMeasures* cluster, RuleIndex& classifiedBy) {
+  classifiedBy = kNoRule;
   if (!scheme) return -1;
   if (!cluster) return -2;
   if (cluster->axles > 255) return 0;
@@ -117,7 +124,9 @@ int EvaluateRules(const RuleIndexMaxima& maxima, const ClassificationScheme* sch
 
     if (passed && rule.resultType == kResultClassify) {
       // Classes are numbered 1..255; a larger number names no class.
-      return rule.resultValue <= 255 ? static_cast<int>(rule.resultValue) : 0;
+      if (rule.resultValue > 255) return 0;
+      classifiedBy = r;
+      return static_cast<int>(rule.resultValue);
     }
     if (passed && rule.resultType == kResultNotAVehicle) return 0;
     const bool goesDeeper = passed && rule.resultType == kResultContinueTesting;

@@ -42,5 +42,8 @@ int PrepareWorkingScheme(const ClassificationScheme* studyScheme,
 // a cluster. `maxima` are those of the working scheme.
 int EvaluateRules(const RuleIndexMaxima& maxima, const ClassificationScheme* scheme,
                   const ClusterMeasures* cluster);
+// The same, also telling which rule ended the evaluation with a class (kNoRule when none did).
+int EvaluateRules(const RuleIndexMaxima& maxima, const ClassificationScheme* scheme,
+                  const ClusterMeasures* cluster, RuleIndex& classifiedBy);
 
 }  // namespace owb

@@ -18,10 +18,24 @@ struct VEHICLE_DATA {
   std::uint8_t vehicleClass = 0;  // 1..255
   double speed = 0.0;             // km/h for metric studies, else miles per hour (unrounded)
   std::uint8_t axleCount = 0;
+  // What made the vehicle (VehicleMaker), kept in what would be padding so the record stays the
+  // same size; `rule` is the working scheme's rule that classified it (kNoRule otherwise).
+  std::uint8_t madeBy = 0;
   // The spacing after each axle, cm, in the owning list's spacing store; none for vehicles made
   // by the unclassified handling.
   std::uint32_t spacingStart = 0;
   std::uint16_t spacingCount = 0;
+  std::int32_t rule = -1;
+};
+
+// How a vehicle came to be.
+enum VehicleMaker : std::uint8_t {
+  kMadeUnknown = 0,
+  kMadeByRule = 1,             // a rule of the scheme classified its cluster
+  kMadeByReclusterRule = 2,    // a rule classified a part of a re-clustered cluster
+  kMadeByAlwaysClassify = 3,   // unclassified handling: "always classify as"
+  kMadeByDivide = 4,           // unclassified handling: axles divided into vehicles
+  kMadeByTable = 5,            // unclassified handling: chosen from the percentage table
 };
 
 class VehicleList {

@@ -38,11 +38,11 @@ struct Dump {
   std::string err;
 };
 
-Dump RunDump(OWBBase& app, const std::string& path) {
+Dump RunDump(OWBBase& app, const std::string& path, bool explain = false) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   Dump d;
-  d.result = DumpStudyJson(app, path, out, err);
+  d.result = DumpStudyJson(app, path, out, err, explain);
   for (auto [file, text] : {std::pair{out, &d.out}, std::pair{err, &d.err}}) {
     std::rewind(file);
     char buffer[65536];
@@ -302,6 +302,40 @@ TEST(DumpJson, AGeneratedStudyWithFieldEffectsStaysCloseToItsTruth) {
               agreement.trueVolume[1], agreement.trueVolume[2], agreement.foundVolume[1],
               agreement.foundVolume[2], 100.0 * agreement.matched / total,
               100.0 * agreement.sameClass / total, 100.0 * agreement.sameAxles / total);
+}
+
+// --explain adds to each vehicle the rule path of the delivered scheme or the unclassified
+// handling that made it, and nothing else: without the "rule" fields the document is the same.
+TEST(DumpJson, ExplainAddsTheRuleOfEveryVehicleAndChangesNothingElse) {
+  App a;
+  trafficgen::Scenario scenario = DividedRoad(3);
+  scenario.days = 1;
+  scenario.dailyVolume = {300.0};
+  ASSERT_EQ(trafficgen::CheckScenario(scenario), "");
+  const LAYOUT_DATA layout = trafficgen::BuildLayout(scenario);
+  const trafficgen::GeneratedTraffic traffic = trafficgen::GenerateTraffic(scenario, layout, false);
+  DeviceData study;
+  trafficgen::FillStudy(study, scenario, layout, traffic, nullptr);
+  const std::string path = a.home.File("explained.owb");
+  ASSERT_EQ(SaveStudy(study, path, SaveStamp{}), 0);
+
+  const Dump plain = RunDump(a.app, path);
+  const Dump explained = RunDump(a.app, path, /*explain=*/true);
+  ASSERT_EQ(plain.result, 0) << plain.err;
+  ASSERT_EQ(explained.result, 0) << explained.err;
+  const std::size_t vehicles = DumpedVehicles(plain.out).size();
+  ASSERT_GT(vehicles, 100u);
+  EXPECT_EQ(Occurrences(plain.out, "\"rule\":"), 0u);
+  EXPECT_EQ(Occurrences(explained.out, "\"rule\":\""), vehicles);
+  EXPECT_EQ(Occurrences(explained.out, "\"rule\":\"\""), 0u);  // every vehicle says why
+  EXPECT_GT(Occurrences(explained.out, "Classify as "), vehicles / 2);
+
+  std::string stripped = explained.out;
+  for (std::size_t at = stripped.find(",\"rule\":\""); at != std::string::npos; at = stripped.find(",\"rule\":\"", at)) {
+    const std::size_t end = stripped.find('"', at + 9);
+    stripped.erase(at, end + 1 - at);
+  }
+  EXPECT_EQ(stripped, plain.out);
 }
 
 }  // namespace

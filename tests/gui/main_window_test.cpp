@@ -182,7 +182,14 @@ TEST_F(MainWindowTest, DownloadShowsProgressAndHandsTheStudyToProcessing) {
   watch.start(1);
   Click("ButtonDownload");
   watch.stop();
+  // The settings screen comes first, with the preferred scheme and layout; "Continue" processes.
+  ASSERT_TRUE(WaitFor([&] { return Panel("DataSettingsPanel")->isVisible(); }));
+  EXPECT_FALSE(Panel("DataOverviewPanel")->isVisible());
+  EXPECT_EQ(app->downloadStudy.processed, 0);
+  EXPECT_EQ(Find<QComboBox>("ComboScheme")->currentText(), "FHWA");
+  Click("ButtonContinue");
   ASSERT_TRUE(WaitFor([&] { return Panel("DataOverviewPanel")->isVisible(); }));
+  EXPECT_FALSE(Panel("DataSettingsPanel")->isVisible());
   EXPECT_EQ(Text("LabelProgressStatus"), "Download Complete.");
   EXPECT_EQ(Text("LabelProgressCaption"), "Download Complete");
   EXPECT_EQ(Text("LabelProgressPercent"), "100%");
@@ -319,7 +326,7 @@ TEST_F(MainWindowTest, ALockedUnitAsksForThePasswordUntilOneOpensIt) {
             "This unit requires password authentication and the default unit password set in \"Preferences\" "
             "failed.  Please enter the password for this unit.");
   EXPECT_EQ(dialogs.passwordLabels[0], "Password:");
-  ASSERT_TRUE(WaitFor([&] { return Panel("DataOverviewPanel")->isVisible(); }));
+  ASSERT_TRUE(WaitFor([&] { return Panel("DataSettingsPanel")->isVisible(); }));
   EXPECT_FALSE(app->downloadStudy.rawMemory.empty());
 }
 

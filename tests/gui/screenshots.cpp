@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <filesystem>
 
 #include "gui/device_frames.h"
+#include "gui/layout_selection_form.h"
+#include "gui/timestamp_graph.h"
 #include "gui_fixture.h"
 
 namespace owb::test {
@@ -25,6 +29,24 @@ class Screenshots : public MainWindowTest {
     QDir().mkpath(QStringLiteral(OWB_SCREENSHOT_DIR));
     const QString file = QStringLiteral(OWB_SCREENSHOT_DIR "/%1.png").arg(QString::fromLatin1(name));
     EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+  }
+  // One panel on its own, undocked to a size where everything in it can be read.
+  void SavePanel(const char* panel, const char* name, QSize size = QSize(560, 860), bool scrolledDown = false) {
+    QDockWidget* dock = Panel(panel);
+    const bool floating = dock->isFloating();
+    dock->setFloating(true);
+    dock->resize(size);
+    QApplication::processEvents();
+    for (QScrollArea* area : dock->findChildren<QScrollArea*>()) {
+      area->verticalScrollBar()->setValue(scrolledDown ? area->verticalScrollBar()->maximum() : 0);
+    }
+    dock->show();
+    dock->raise();
+    QApplication::processEvents();
+    QTest::qWait(200);
+    const QString file = QStringLiteral(OWB_SCREENSHOT_DIR "/%1.png").arg(QString::fromLatin1(name));
+    EXPECT_TRUE(dock->grab().save(file)) << file.toStdString();
+    dock->setFloating(floating);
   }
 };
 
@@ -58,6 +80,9 @@ TEST_F(Screenshots, MainStates) {
   watch.stop();
   simulator->ClearFaults();
   EXPECT_TRUE(taken);
+  ASSERT_TRUE(WaitFor([&] { return Panel("DataSettingsPanel")->isVisible() && !window->busy(); }));
+  Save("4-settings-after-download");
+  Click("ButtonContinue");
   ASSERT_TRUE(WaitFor([&] { return Panel("DataOverviewPanel")->isVisible() && !window->busy(); }));
   Save("4-downloaded");
 
@@ -76,6 +101,34 @@ TEST_F(Screenshots, MainStates) {
   std::filesystem::copy_file(OWB_SAMPLE_STUDY, sample);
   window->OpenStudyFile(sample);
   Save("6-study-open");
+  SavePanel("DataOverviewPanel", "6a-overview-panel-top");
+  SavePanel("DataOverviewPanel", "6b-overview-panel-bottom", QSize(560, 860), true);
+
+  // The settings screen of the sample study, and the layout dialog it opens.
+  Click("ButtonDataSettings");
+  Save("8-data-settings");
+  SavePanel("DataSettingsPanel", "8a-data-settings-panel");
+  {
+    TLayoutSelectionForm form(4, app->fileStudy.layout, window.get());
+    form.show();
+    form.HoverEntry(9);
+    QApplication::processEvents();
+    QTest::qWait(150);
+    EXPECT_TRUE(form.grab().save(QStringLiteral(OWB_SCREENSHOT_DIR "/8b-layout-dialog.png")));
+  }
+  Click("ButtonSetupCancel");
+
+  // The graphical view a minute at a time, and the additional details beside the overview.
+  Trigger("MenuTimestampGraph");
+  auto* graph = window->findChild<TimestampGraph*>(QStringLiteral("TimestampGraph"));
+  ASSERT_NE(graph, nullptr);
+  graph->SetZoomLevel(3);
+  graph->JumpTo(8 * 3600 + 30);
+  Trigger("MenuShowAdditionalDetails");
+  Save("9-graphical-view");
+  SavePanel("TimestampGraphPanel", "9a-graphical-view-panel", QSize(1300, 480));
+  Trigger("MenuTimestampList");
+  SavePanel("TimestampListPanel", "9b-timestamp-list-panel", QSize(600, 480));
 
   Trigger("MenuLogFile");
   Save("7-log-panel");
