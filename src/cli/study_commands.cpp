@@ -35,7 +35,8 @@ bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
     return false;
   }
   if (DropDamagedScheme(study)) {
-    std::fprintf(err, "orlenta-workbench: the scheme in %s is damaged; the default scheme is used\n",
+    std::fprintf(err,
+                 "orlenta-workbench: the scheme in %s is damaged; the default scheme is used\n",
                  path.c_str());
   }
   AttachDefaultScheme(app, study);

@@ -157,6 +157,8 @@ InputFile::~InputFile() {
 
 FileReadResult InputFile::Open(const std::string& path, std::uint64_t maxBytes) {
   osError_ = 0;
+  if (fd_ >= 0) ::close(fd_);
+  size_ = position_ = 0;
   // O_NONBLOCK: opening a pipe without a writer or a device must not wait.
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd_ < 0) {
@@ -257,10 +259,13 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::span<const std
 
   if (replacing) {
     // The group is kept where the user may set it; the permissions always.
-    if (existing.st_gid != ::getegid() && ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+    if (existing.st_gid != ::getegid() &&
+        ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
       // Only a member of the group may give a file to it; the file then has the user's group.
     }
-    if (::fchmod(fd, existing.st_mode & 07777) != 0) return fail(FileWriteResult::WriteFailed, errno);
+    if (::fchmod(fd, existing.st_mode & 07777) != 0) {
+      return fail(FileWriteResult::WriteFailed, errno);
+    }
   }
   if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) return fail(FileWriteResult::WriteFailed, errno);
   // Closing reports the last deferred write error, so its result counts too.

@@ -290,9 +290,11 @@ std::int32_t ReadResultOf(FileReadResult read) {
 std::int32_t ReadStudyFileBytes(const std::string& path, bool owb, std::vector<std::uint8_t>& bytes,
                                 int& osError) {
   InputFile file;
-  std::int32_t result = ReadResultOf(file.Open(path, owb ? kLargestStudyFile : kLargestLegacyStudyFile));
+  const std::uint64_t limit = owb ? kLargestStudyFile : kLargestLegacyStudyFile;
+  std::int32_t result = ReadResultOf(file.Open(path, limit));
   if (result == kStudyFileOk && owb) {
-    result = ReadResultOf(file.ReadAppend(bytes, std::min<std::uint64_t>(kHeadBytes, file.remaining())));
+    const auto head = static_cast<std::size_t>(std::min<std::uint64_t>(kHeadBytes, file.remaining()));
+    result = ReadResultOf(file.ReadAppend(bytes, head));
     if (result == kStudyFileOk) result = CheckStudyImageHead(bytes);
   }
   if (result == kStudyFileOk) result = ReadResultOf(file.ReadAppend(bytes, file.remaining()));

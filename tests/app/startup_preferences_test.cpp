@@ -200,7 +200,8 @@ TEST(StartupPreferences, FailedWritesAreReportedOnce) {
   };
   test::TempDir home;
   FixedWallClock clock{{2026, 3, 7, 9, 5, 3, 0}};
-  OWBBase app(OWBBase::Environment{HomeAt(home.path()), "", &clock, std::make_unique<RefusingStore>()});
+  OWBBase app(
+      OWBBase::Environment{HomeAt(home.path()), "", &clock, std::make_unique<RefusingStore>()});
   app.Initialize("1.0.0.1", false, "");
   SetProcessDateFormats(false);
   // The first start fills in the folders and saves every preference.
@@ -212,7 +213,8 @@ TEST(StartupPreferences, FailedWritesAreReportedOnce) {
     }
   }
   EXPECT_EQ(lines, 1u);
-  EXPECT_EQ(Occurrences(test::ReadWholeFile(app.folders().logFile), "cannot write registry value"), 1u);
+  const std::string log = test::ReadWholeFile(app.folders().logFile);
+  EXPECT_EQ(Occurrences(log, "cannot write registry value"), 1u);
 }
 
 }  // namespace

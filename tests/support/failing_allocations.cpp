@@ -18,9 +18,13 @@ FailingAllocations::FailingAllocations(std::size_t fromBytes) {
   failFrom = fromBytes;
 }
 
-FailingAllocations::~FailingAllocations() { failFrom = kNever; }
+FailingAllocations::~FailingAllocations() {
+  failFrom = kNever;
+}
 
-std::size_t FailingAllocations::refused() const { return refusedCount; }
+std::size_t FailingAllocations::refused() const {
+  return refusedCount;
+}
 
 }  // namespace owb::test
 
@@ -34,9 +38,19 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new[](std::size_t size) {
+  return ::operator new(size);
+}
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}

@@ -56,10 +56,10 @@ TEST(DamagedStudy, FlippedRuleIndexIsDamageAndSizesNothing) {
   // Used all the same (as a caller that ignores the damage would), it measures no more than
   // any cluster can have, and the run is quick and classifies.
   ASSERT_EQ(PrepareStudyScheme(study), 0);
-  EXPECT_LE(study.maxAxleSpacingIndex, static_cast<std::int32_t>(kMaxRuleTestIndex));
-  EXPECT_LE(study.maxGroupSpacingIndex, static_cast<std::int32_t>(kMaxRuleTestIndex));
-  EXPECT_LE(study.maxGroupAxlesIndex, static_cast<std::int32_t>(kMaxRuleTestIndex));
-  EXPECT_LE(study.maxSpacingFromFirstIndex, static_cast<std::int32_t>(kMaxRuleTestIndex));
+  ASSERT_LE(study.maxAxleSpacingIndex, static_cast<std::int32_t>(kMaxRuleTestIndex));
+  ASSERT_LE(study.maxGroupSpacingIndex, static_cast<std::int32_t>(kMaxRuleTestIndex));
+  ASSERT_LE(study.maxGroupAxlesIndex, static_cast<std::int32_t>(kMaxRuleTestIndex));
+  ASSERT_LE(study.maxSpacingFromFirstIndex, static_cast<std::int32_t>(kMaxRuleTestIndex));
   DefaultAnswerPrompt prompt;
   ASSERT_EQ(DecodeStudy(study, false, prompt), 0);
   EXPECT_GT(study.totals[totals_slot::kVehicles], 1000);
