@@ -142,11 +142,11 @@ TEST(FileSave, KeepsThePermissionsOfTheReplacedFile) {
   test::TempDir dir;
   const std::string path = dir.File("private.owb");
   test::WriteWholeFile(path, "old");
-  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   ASSERT_EQ(WriteFileAtomically(path, Bytes("new")), FileWriteResult::Ok);
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 
   // A new file gets what any new file gets.
   const mode_t mask = umask(022);
