@@ -385,10 +385,6 @@ std::int32_t LoadStudy(DeviceData& study, const std::string& path,
   return result;
 }
 
-}  // namespace owb
-
-namespace owb {
-
 bool DropDamagedScheme(DeviceData& study) {
   if (study.studyScheme == nullptr || !SchemeIsDamaged(*study.studyScheme)) return false;
   study.AttachScheme(nullptr, "");
