@@ -1,6 +1,8 @@
 #include "app/owb_base.h"
 #include "app/comm_adapter.h"
 
+#include <cstdio>
+
 #include "core/qv_date_time.h"
 #include "core/text_util.h"
 #include "platform/log_file.h"
@@ -53,13 +55,7 @@ int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
   if (environment_.registry) {
     registry_ = std::move(environment_.registry);
   } else {
-    std::string dir = folders_.registryFile.substr(0, folders_.registryFile.find_last_of('/'));
-    if (!folders_.registryFile.empty() && CreateDirectories(dir)) {
-      auto store = std::make_unique<SqliteRegistryStore>(folders_.registryFile);
-      if (store->isOpen()) registry_ = std::move(store);
-    }
-    // Without a usable store the preferences stay at their defaults for this run.
-    if (!registry_) registry_ = std::make_unique<MemoryRegistryStore>();
+    OpenRegistryFile();
   }
 
   // 2. The serial ports of the machine, sorted.
@@ -98,6 +94,45 @@ int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
   return 0;
 }
 
+void OWBBase::OpenRegistryFile() {
+  const std::string& path = folders_.registryFile;
+  std::string dir = path.substr(0, path.find_last_of('/'));
+  if (!path.empty() && CreateDirectories(dir)) {
+    auto store = std::make_unique<SqliteRegistryStore>(path);
+    if (store->isDamaged()) {
+      store.reset();
+      MoveDamagedRegistryAside();
+      store = std::make_unique<SqliteRegistryStore>(path);
+    }
+    if (store->isOpen()) registry_ = std::move(store);
+  }
+  // Without a usable store the preferences stay at their defaults for this run.
+  if (!registry_) registry_ = std::make_unique<MemoryRegistryStore>();
+}
+
+// A damaged store would lose the user's preferences in silence and fail every value on every
+// run: it is kept for whoever wants to rescue it, under the time it was found.
+void OWBBase::MoveDamagedRegistryAside() {
+  const std::string& path = folders_.registryFile;
+  const LocalTimeParts now = clock().Now();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
+  const std::string aside = path + ".damaged-" + stamp;
+  if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    registryNotice_ = "The preferences store " + path +
+                      " is damaged and could not be moved aside; the default preferences are "
+                      "used for this run.";
+    return;
+  }
+  // The journal files belong to the damaged store, not to the new one.
+  for (const char* part : {"-wal", "-shm"}) {
+    std::rename((path + part).c_str(), (aside + part).c_str());
+  }
+  registryNotice_ = "The preferences store " + path + " was damaged; it was moved to " + aside +
+                    " and the default preferences are used.";
+}
+
 void OWBBase::LoadPreferences() {
   if (environment_.secretKeys) {
     secretKeys_ = std::move(environment_.secretKeys);
@@ -105,6 +140,10 @@ void OWBBase::LoadPreferences() {
     secretKeys_ = std::make_unique<SecretKeyFile>(SecretKeyFileBeside(folders_.registryFile));
   }
   RegistryErrors errors;
+  if (!registryNotice_.empty()) {
+    std::fprintf(stderr, "orlenta-workbench: %s\n", registryNotice_.c_str());
+    errors.push_back(registryNotice_);
+  }
   preferences.Load(*registry_, folders_.registryKey, *secretKeys_, errors);
   ReportStartupErrors(errors);
 }
@@ -136,9 +175,19 @@ bool OWBBase::SavePreferences(RegistryErrors& errors) {
 }
 
 void OWBBase::ReportStartupErrors(const RegistryErrors& errors) {
+  std::size_t writeFailures = 0;
   for (const std::string& error : errors) {
-    AppendLog(error);
-    startupErrors_.push_back(error);
+    if (error.starts_with(kRegistryWriteFailure)) ++writeFailures;
+  }
+  for (const std::string& error : errors) {
+    std::string line = error;
+    if (error.starts_with(kRegistryWriteFailure)) {
+      if (registryWriteFailureLogged_) continue;
+      registryWriteFailureLogged_ = true;
+      if (writeFailures > 1) line += " (and " + std::to_string(writeFailures - 1) + " more values)";
+    }
+    AppendLog(line);
+    startupErrors_.push_back(line);
   }
 }
 

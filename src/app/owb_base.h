@@ -126,8 +126,9 @@ class OWBBase {
   const std::string& commandLine() const { return commandLine_; }
   const AppFolders& folders() const { return folders_; }
   const std::string& registryKey() const { return folders_.registryKey; }
-  // Problems met at start-up (registry values of the wrong type, folders that could not be
-  // made) for the window to show; each is also written to the log.
+  // Problems met at start-up (a damaged preferences store set aside, registry values of the
+  // wrong type, folders that could not be made) for the window to show; each is also written
+  // to the log. Failed registry writes count as one problem per run.
   const RegistryErrors& startupErrors() const { return startupErrors_; }
   // The data and export folders in use, without a trailing separator.
   const std::string& dataFolder() const { return dataFolder_; }
@@ -140,6 +141,8 @@ class OWBBase {
   void LoadPreferences();
   void SetUpDataFolders();
   void ReportStartupErrors(const RegistryErrors& errors);
+  void OpenRegistryFile();
+  void MoveDamagedRegistryAside();
 
   std::unique_ptr<OWBCommAdapter> commAdapter_;
   std::unique_ptr<TCommThread> commThread_;
@@ -153,6 +156,11 @@ class OWBBase {
   std::string dataFolder_;
   std::string exportFolder_;
   RegistryErrors startupErrors_;
+  // The notice of a damaged preferences store set aside at start-up, reported with the other
+  // start-up problems once the log's folder exists.
+  std::string registryNotice_;
+  // A store that cannot be written fails every value alike: that is logged once per run.
+  bool registryWriteFailureLogged_ = false;
 };
 
 // Parses up to four dot-separated decimal numbers; empty, invalid or negative parts are 0.

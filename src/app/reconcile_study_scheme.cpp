@@ -84,7 +84,7 @@ int ChoiceForListedScheme(const ClassificationScheme& file, bool fileBad, Classi
                           int index, std::string_view storedName, DeviceData& study, UserPrompt& prompt) {
   const ClassificationSchemeExtended& entry = *schemes.Entry(index);
   bool listBad = false;
-  if (SchemeChecksum(entry.scheme) != entry.scheme.checksum) {
+  if (SchemeIsDamaged(entry.scheme)) {
     // Out of the list with it; the file stays on disk under another extension.
     if (!entry.userFileName.empty()) {
       std::filesystem::path path = std::filesystem::path(schemes.userFolder()) / std::string(entry.userFileName.view());
@@ -193,8 +193,9 @@ int ReconcileStudyScheme(DeviceData& study, ClassificationSchemeList& schemes, c
     const ClassificationScheme file = *study.studyScheme;
     const std::string storedName(study.storedSchemeName.view());
     listIndex = schemes.IndexOfId(file.schemeId);
-    // A damaged scheme is never used: it goes before anything is asked.
-    const bool fileBad = SchemeChecksum(file) != file.checksum;
+    // A damaged scheme is never used: it goes before anything is asked. A rule index no
+    // cluster can have is damage too, even where the checksum happens to match.
+    const bool fileBad = SchemeIsDamaged(file);
     if (fileBad) study.AttachScheme(nullptr, "");
 
     if (listIndex >= 0) {

@@ -88,8 +88,14 @@ int RunAccuracyCommand(OWBBase& app, const AccuracyCommand& command, std::FILE* 
 
   std::vector<FoundVehicle> found;
   DefaultAnswerPrompt noPrompts;
-  DecodeStudy(study, /*showWarnings=*/false, noPrompts, nullptr,
-              [&](const DeviceData& s) { CollectVehicles(s, found); });
+  const int decoded = DecodeStudy(study, /*showWarnings=*/false, noPrompts, nullptr,
+                                  [&](const DeviceData& s) { CollectVehicles(s, found); });
+  // A run that ran out of memory found only part of the vehicles: no figure would be true.
+  if (decoded == kDecodeOutOfMemory) {
+    std::fprintf(err, "orlenta-workbench: processing %s ran out of memory\n",
+                 command.studyPath.c_str());
+    return kDumpJsonUnreadable;
+  }
 
   AccuracyOptions options;
   options.truckClasses = TruckClasses(study.studyScheme.get());

@@ -22,16 +22,23 @@ void Report(OWBBase& app, std::FILE* err, const std::string& text) {
 }
 
 // Turns the study's memory into axles, vehicles and bins. A memory this program has no decoder
-// for is kept as it is; it is saved all the same.
-void DecodeAndProcess(OWBBase& app, DeviceData& study) {
+// for is kept as it is; it is saved all the same. A run that ran out of memory stops the batch:
+// its counts would pass for a study with little traffic.
+int DecodeAndProcess(OWBBase& app, DeviceData& study, std::FILE* err) {
   study.useHeadway = app.preferences.useHeadway;
   LoggedPrompt prompt(app);
-  if (DecodeStudy(study, /*showWarnings=*/true, prompt) != 0) {
+  const int decoded = DecodeStudy(study, /*showWarnings=*/true, prompt);
+  if (decoded == kDecodeOutOfMemory) {
+    Report(app, err, "processing the study ran out of memory; nothing was saved");
+    return kBatchCannotOpen;
+  }
+  if (decoded != 0) {
     app.AppendLog("Batch: the memory of this counter cannot be decoded; it is kept undecoded.");
-    return;
+    return kBatchOk;
   }
   app.AppendLog("Batch: processed " + std::to_string(study.derived.chunks.size()) + " days, " +
                 std::to_string(study.totals[totals_slot::kVehicles]) + " vehicles.");
+  return kBatchOk;
 }
 
 // The first usable scheme of the list; -1 when there is none.
@@ -55,9 +62,9 @@ void AttachNamedScheme(OWBBase& app, const std::string& name, DeviceData& study)
   AttachListScheme(app.schemeList, index, study);
 }
 
-// The scheme of a downloaded study: the /SCHEME name, else the preferred scheme by identity,
-// else by name, else the first scheme.
-void AttachDownloadScheme(OWBBase& app, const CommandLineParameters& p, DeviceData& study) {
+// The scheme of a downloaded study, or of an opened one whose own scheme is damaged: the
+// /SCHEME name, else the preferred scheme by identity, else by name, else the first scheme.
+void AttachPreferredScheme(OWBBase& app, const CommandLineParameters& p, DeviceData& study) {
   const ClassificationSchemeList& list = app.schemeList;
   int index = -1;
   if (!p.schemeOption.empty()) index = list.IndexOfName(Utf8ToCp1252(p.schemeOption));
@@ -69,15 +76,16 @@ void AttachDownloadScheme(OWBBase& app, const CommandLineParameters& p, DeviceDa
 
 // A downloaded study gets the chosen scheme, a pair of hoses over one lane on the unit's
 // channels at the preferred spacing, and then the options of the command line.
-void PrepareDownloadedStudy(OWBBase& app, const CommandLineParameters& p, DeviceData& study) {
-  AttachDownloadScheme(app, p, study);
+int PrepareDownloadedStudy(OWBBase& app, const CommandLineParameters& p, DeviceData& study,
+                           std::FILE* err) {
+  AttachPreferredScheme(app, p, study);
   study.layout.SetHoseCount(study.status.channelCount);
   const LayoutPresetArgs& dual = LayoutPresetByName("dual")->args;
   study.layout.ApplyPreset(dual.type, dual.lanes, dual.hoses, dual.median);
   study.layout.SetAllSpacings(true, app.preferences.hoseSpacingCm);
   ApplyStudyOptions(p, study, app.preferences.dwellCalcSpacingCm);
   study.modified = 1;
-  DecodeAndProcess(app, study);
+  return DecodeAndProcess(app, study, err);
 }
 
 int OpenStudy(OWBBase& app, const CommandLineParameters& p, std::FILE* err) {
@@ -85,25 +93,36 @@ int OpenStudy(OWBBase& app, const CommandLineParameters& p, std::FILE* err) {
   study.Reset();
   study.speedBins = app.preferences.speedBins;
   study.gapBins = app.preferences.gapBins;
-  std::int32_t result = LoadStudy(study, p.openFile, app.schemeList);
+  int osError = 0;
+  std::int32_t result = LoadStudy(study, p.openFile, app.schemeList, &osError);
   // 1: a file of several studies, of which the first was read.
   if (result != kStudyFileOk && result != kStudyFileSeveralStudies) {
-    Report(app, err, "could not open " + p.openFile + " (result " + std::to_string(result) + ")");
+    Report(app, err, "could not open " + p.openFile + ": " + StudyFileProblem(result, osError) +
+                         " (result " + std::to_string(result) + ")");
     return kBatchCannotOpen;
   }
   app.currentStudy = &study;
-  if (!p.schemeOption.empty()) AttachNamedScheme(app, p.schemeOption, study);
+  if (!p.schemeOption.empty()) {
+    AttachNamedScheme(app, p.schemeOption, study);
+  } else if (DropDamagedScheme(study)) {
+    AttachPreferredScheme(app, p, study);
+    Report(app, err, "the scheme in " + p.openFile + " is damaged; " +
+                         (study.studyScheme != nullptr
+                              ? "\"" + Cp1252ToUtf8(study.schemeName.view()) + "\" is used instead"
+                              : std::string("no scheme is used")));
+  }
   ApplyStudyOptions(p, study, app.preferences.dwellCalcSpacingCm);
-  DecodeAndProcess(app, study);
-  return kBatchOk;
+  return DecodeAndProcess(app, study, err);
 }
 
 int SaveStudyFile(OWBBase& app, const CommandLineParameters& p, std::FILE* err) {
   if (!p.saveGiven) return kBatchOk;
-  std::int32_t result =
-      SaveStudy(*app.currentStudy, p.saveFile, MakeSaveStamp(app.programVersion(), app.clock()));
+  int osError = 0;
+  std::int32_t result = SaveStudy(*app.currentStudy, p.saveFile,
+                                  MakeSaveStamp(app.programVersion(), app.clock()), &osError);
   if (result != kStudyFileOk) {
-    Report(app, err, "could not save " + p.saveFile + " (result " + std::to_string(result) + ")");
+    Report(app, err, "could not save " + p.saveFile + ": " + StudyFileProblem(result, osError) +
+                         " (result " + std::to_string(result) + ")");
     return kBatchCannotSave;
   }
   app.AppendLog("Batch: saved " + p.saveFile);
@@ -148,7 +167,7 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
       Report(app, err, "the download failed");
       return kBatchDownloadFailed;
     }
-    PrepareDownloadedStudy(app, p, unit);
+    if (int code = PrepareDownloadedStudy(app, p, unit, err)) return code;
     app.currentStudy = &unit;
   } else if (p.clearGiven) {
     if (!counter.ClearUnit()) {

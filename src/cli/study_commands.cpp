@@ -17,16 +17,27 @@ void AttachDefaultScheme(const OWBBase& app, DeviceData& study) {
   study.AttachScheme(&entry->scheme, app.schemeList.PlainName(i));
 }
 
+int ReportOutOfMemory(const std::string& path, std::FILE* err) {
+  std::fprintf(err, "orlenta-workbench: processing %s ran out of memory\n", path.c_str());
+  return kDumpJsonUnreadable;
+}
+
 }  // namespace
 
 bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
   DeviceData& study = app.fileStudy;
   study.Reset();
-  const std::int32_t loaded = LoadStudy(study, path, app.schemeList);
+  int osError = 0;
+  const std::int32_t loaded = LoadStudy(study, path, app.schemeList, &osError);
   if (loaded != 0 && loaded != 1) {
-    std::fprintf(err, "orlenta-workbench: cannot read the study file %s (result %d)\n",
-                 path.c_str(), static_cast<int>(loaded));
+    std::fprintf(err, "orlenta-workbench: cannot read the study file %s: %s (result %d)\n",
+                 path.c_str(), StudyFileProblem(loaded, osError).c_str(), static_cast<int>(loaded));
     return false;
+  }
+  if (DropDamagedScheme(study)) {
+    std::fprintf(err,
+                 "orlenta-workbench: the scheme in %s is damaged; the default scheme is used\n",
+                 path.c_str());
   }
   AttachDefaultScheme(app, study);
   study.speedBins = app.preferences.speedBins;
@@ -45,6 +56,7 @@ int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::F
   const int decoded = DecodeStudy(study, false, noPrompts, &counts, [&](const DeviceData& s) {
     vehicles += s.derived.vehicles.size();
   });
+  if (decoded == kDecodeOutOfMemory) return ReportOutOfMemory(path, err);
   std::fprintf(out, "Study:          %s\n", path.c_str());
   std::fprintf(out, "Counter:        %s, serial %s, unit ID %s\n",
                Cp1252ToUtf8(study.DisplayName()).c_str(),
@@ -82,9 +94,11 @@ int DumpStudyJson(OWBBase& app, const std::string& path, std::FILE* out, std::FI
   json.Begin(study);
   DefaultAnswerPrompt noPrompts;
   DecodeCounts counts;
-  DecodeStudy(study, /*showWarnings=*/false, noPrompts, &counts,
-              [&](const DeviceData& s) { json.Vehicles(s); });
+  const int decoded = DecodeStudy(study, /*showWarnings=*/false, noPrompts, &counts,
+                                  [&](const DeviceData& s) { json.Vehicles(s); });
   json.End(study, counts);
+  // The document is complete but holds only what was processed before memory ran out.
+  if (decoded == kDecodeOutOfMemory) return ReportOutOfMemory(path, err);
   return 0;
 }
 

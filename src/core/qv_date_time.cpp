@@ -222,6 +222,14 @@ bool QVDateTime::YearInRange(int low, int high) const {
 
 QVDateTime QVDateTime::AddSeconds(double seconds) const {
   long double sum = static_cast<long double>(value_) + static_cast<long double>(seconds) * 1000000.0L;
+  // A damaged study start plus a time from a damaged memory can leave every range:
+  // such a moment saturates instead of being converted out of range.
+  constexpr long double kTwoTo63 = 9223372036854775808.0L;
+  if (std::isnan(sum)) return *this;
+  if (sum >= kTwoTo63) {
+    return QVDateTime(sum >= 2 * kTwoTo63 ? UINT64_MAX : static_cast<std::uint64_t>(sum));
+  }
+  if (sum < -kTwoTo63) return QVDateTime(static_cast<std::uint64_t>(INT64_MIN));
   return QVDateTime(static_cast<std::uint64_t>(static_cast<std::int64_t>(sum)));
 }
 

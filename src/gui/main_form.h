@@ -314,6 +314,7 @@ class TMainForm : public QMainWindow {
   bool unitShown_ = false;
   std::string dataFolder_;
   RecentFiles recent_;
+  int studyFileOsError_ = 0;  // the operating system's reason of the last failed read, or 0
 };
 
 }  // namespace owb

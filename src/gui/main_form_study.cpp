@@ -67,6 +67,10 @@ constexpr char kOverwriteTitle[] = "Overwrite file?";
 constexpr char kOverwriteText[] = "A file already exists with that name!  Would you like to overwrite it?";
 constexpr char kCannotSaveTitle[] = "Error: Could not save data!";
 constexpr char kCannotSaveText[] = "Error!  Could not save data to file:\n";
+constexpr char kOutOfMemoryTitle[] = "Error: Could not process data!";
+constexpr char kOutOfMemoryText[] =
+    "There is not enough memory to process this study.\r\n\r\nIt is shown unprocessed; close other programs and "
+    "open it again.";
 constexpr char kOldLayoutTitle[] = "Current hose layout will not be saved";
 constexpr char kOldLayoutText[] =
     "Saving in the old 1.3.x.x data file format will save your current data in a format that can be opened up in "
@@ -171,7 +175,8 @@ int TMainForm::ReadStudyFile(const std::string& path) {
     study.speedBins = app_.preferences.speedBins;
     study.gapBins = app_.preferences.gapBins;
     study.useHeadway = app_.preferences.useHeadway;
-    result = LoadStudy(study, path, app_.schemeList);
+    studyFileOsError_ = 0;
+    result = LoadStudy(study, path, app_.schemeList, &studyFileOsError_);
   }
   if (result == kStudyFileSeveralStudies) dialogs_.Inform(kMultipleTitle, kMultipleText);
   if (result == kStudyFileForeign) dialogs_.Inform(kForeignTitle, kForeignText);
@@ -188,7 +193,9 @@ void TMainForm::ShowStudyFileResult(int result, const std::string& path) {
   } else if (result == kStudyFileNotTimestamp) {
     dialogs_.ShowError(kNotTimestampTitle, kNotTimestampText);
   } else {
-    dialogs_.ShowError(kCannotOpenTitle, std::string(kCannotOpenText) + path);
+    // Why it failed, in the system's words where it gave any ("Permission denied").
+    dialogs_.ShowError(kCannotOpenTitle, std::string(kCannotOpenText) + path + "\n\n" +
+                                             StudyFileProblem(result, studyFileOsError_));
   }
 }
 
@@ -203,6 +210,8 @@ void TMainForm::ProcessStudyAndShow(DeviceData& study) {
     RunWhileWindowWaits([&] { decoded = DecodeStudy(study, /*showWarnings=*/true, prompt); });
   }
   study.processed = decoded == 0 ? 1 : 0;
+  // Counts cut short by a lack of memory would pass for a quiet road: the study stays unprocessed.
+  if (decoded == kDecodeOutOfMemory) dialogs_.ShowError(kOutOfMemoryTitle, kOutOfMemoryText);
   ShowOverview(study, overviewPanel_->windowTitle());
   RefreshDataViews();
   SetStatus(1, QString());
@@ -392,9 +401,10 @@ bool TMainForm::SaveStudyTo(bool oldFormat) {
   if (path.empty()) return false;
   const SaveStamp stamp = MakeSaveStamp(app_.programVersion(), app_.clock());
   int result = 0;
+  int osError = 0;
   {
     Busy busy(*this);
-    result = oldFormat ? SaveStudyOldFormat(*study, path, stamp) : SaveStudy(*study, path, stamp);
+    result = oldFormat ? SaveStudyOldFormat(*study, path, stamp, &osError) : SaveStudy(*study, path, stamp, &osError);
   }
   if (oldFormat) {
     if (result == kStudyFileOk) {
@@ -403,7 +413,8 @@ bool TMainForm::SaveStudyTo(bool oldFormat) {
       dialogs_.ShowError(kOldErrorTitle, kOldErrorText);
     }
   } else if (result != kStudyFileOk) {
-    dialogs_.ShowError(kCannotSaveTitle, std::string(kCannotSaveText) + path);
+    dialogs_.ShowError(kCannotSaveTitle,
+                       std::string(kCannotSaveText) + path + "\n\n" + StudyFileProblem(result, osError));
   }
   return result == kStudyFileOk;
 }

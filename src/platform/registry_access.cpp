@@ -101,8 +101,8 @@ RegistryWriter RegistryWriter::Sub(std::string_view subkey) const {
 
 void RegistryWriter::Check(bool ok, std::string_view name) const {
   if (ok) return;
-  std::string message =
-      "cannot write registry value \"" + NormaliseKeyPath(key_) + "\\" + std::string(name) + "\"";
+  std::string message = std::string(kRegistryWriteFailure) + "\"" + NormaliseKeyPath(key_) + "\\" +
+                        std::string(name) + "\"";
   std::string reason = store_->lastError();
   if (!reason.empty()) message += ": " + reason;
   errors_->push_back(std::move(message));

@@ -17,6 +17,9 @@ namespace owb {
 
 using RegistryErrors = std::vector<std::string>;
 
+// How every failed write of a value begins in RegistryErrors.
+inline constexpr std::string_view kRegistryWriteFailure = "cannot write registry value ";
+
 class RegistryReader {
  public:
   RegistryReader(RegistryStore& store, std::string_view key, RegistryErrors& errors);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <set>
+#include <string_view>
 
 namespace owb {
 namespace {
@@ -54,12 +55,44 @@ SqliteRegistryStore::SqliteRegistryStore(const std::string& path) {
     return;
   }
   sqlite3_busy_timeout(db_, 15000);
+  // A file that is no database fails the first statement that reads it.
   Exec("PRAGMA journal_mode=WAL;");
   Exec("PRAGMA synchronous=NORMAL;");
   if (!Exec(kSchema)) {
+    const int code = sqlite3_errcode(db_);
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+      CloseDamaged();
+      return;
+    }
     sqlite3_close(db_);
     db_ = nullptr;
+    return;
   }
+  // Damaged pages would otherwise fail value after value, on every run.
+  if (!PassesQuickCheck()) CloseDamaged();
+}
+
+bool SqliteRegistryStore::PassesQuickCheck() {
+  Statement st(db_, "PRAGMA quick_check(1);");
+  if (!st.valid()) {
+    const int code = sqlite3_errcode(db_);
+    return code != SQLITE_NOTADB && code != SQLITE_CORRUPT;
+  }
+  const int rc = sqlite3_step(st.get());
+  if (rc == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    if (text != nullptr && std::string_view(text) == "ok") return true;
+    lastError_ = std::string("damaged: ") + (text != nullptr ? text : "");
+    return false;
+  }
+  return rc != SQLITE_NOTADB && rc != SQLITE_CORRUPT;
+}
+
+void SqliteRegistryStore::CloseDamaged() {
+  if (lastError_.empty()) lastError_ = sqlite3_errmsg(db_);
+  damaged_ = true;
+  sqlite3_close(db_);
+  db_ = nullptr;
 }
 
 SqliteRegistryStore::~SqliteRegistryStore() {

@@ -21,6 +21,9 @@ class SqliteRegistryStore : public RegistryStore {
   SqliteRegistryStore& operator=(const SqliteRegistryStore&) = delete;
 
   bool isOpen() const { return db_ != nullptr; }
+  // Whether the file is no database or its pages fail the database's own check: such a store
+  // is closed (isOpen() is false) and is best moved aside for a fresh one.
+  bool isDamaged() const { return damaged_; }
 
   std::optional<RegValue> Get(std::string_view key, std::string_view name) override;
   bool Put(std::string_view key, std::string_view name, const RegValue& value) override;
@@ -36,10 +39,13 @@ class SqliteRegistryStore : public RegistryStore {
  private:
   bool Exec(const char* sql);
   void Fail(const char* what);
+  bool PassesQuickCheck();
+  void CloseDamaged();
 
   sqlite3* db_ = nullptr;
   int batchDepth_ = 0;
   bool batchFailed_ = false;
+  bool damaged_ = false;
   std::string lastError_;
 };
 

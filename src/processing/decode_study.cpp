@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -176,8 +177,10 @@ QVDateTime FindFirstDataTime(const BinList& bins, int hoseCount, QVDateTime star
   return startTime;
 }
 
-int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, DecodeCounts* countsOut,
-                const SegmentDone& segmentDone) {
+namespace {
+
+int DecodeAndProcess(DeviceData& study, bool showWarnings, UserPrompt& prompt,
+                     DecodeCounts* countsOut, const SegmentDone& segmentDone) {
   SetProcessingFlags(study);
   study.ResetActive();
   PrepareStudyScheme(study);
@@ -192,7 +195,7 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
 
   const std::optional<MemoryEncoding> encoding =
       MemoryEncodingOf(study.identity.storageKind, study.identity.deviceKind);
-  if (!encoding) return -1;
+  if (!encoding) return kDecodeNoDecoder;
   DecodeCounts counts;
   if (*encoding == MemoryEncoding::kTurningMovements) {
     counts.bytesScanned = -1;
@@ -201,6 +204,7 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
                                    counts, segmentDone);
   }
   if (countsOut != nullptr) *countsOut = counts;
+  if (counts.outOfMemory) return kDecodeOutOfMemory;
   if (showWarnings) WarnAboutDamage(counts, prompt);
 
   const RunLayout layout = ReadRunLayout(*study.activeLayout, *study.activeProcessing);
@@ -215,6 +219,26 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
     CountUnusedHits(study, layout);
   }
   return 0;
+}
+
+}  // namespace
+
+int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, DecodeCounts* countsOut,
+                const SegmentDone& segmentDone) {
+  int result = kDecodeOutOfMemory;
+  try {
+    result = DecodeAndProcess(study, showWarnings, prompt, countsOut, segmentDone);
+  } catch (const std::bad_alloc&) {
+    // Raised outside a segment's processing (the bins, the totals of count-only lanes).
+  }
+  if (result == kDecodeOutOfMemory) {
+    if (countsOut != nullptr) countsOut->outOfMemory = true;
+    // What was built would pass for a study with little traffic: nothing of it is kept.
+    study.derived.Clear();
+    study.totals.Clear();
+    study.processed = 0;
+  }
+  return result;
 }
 
 }  // namespace owb

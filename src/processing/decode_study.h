@@ -9,8 +9,13 @@
 
 namespace owb {
 
+inline constexpr int kDecodeNoDecoder = -1;
+inline constexpr int kDecodeOutOfMemory = -2;
+
 // showWarnings: tell the user, through prompt, about damage and a short/long layout whose short
-// hose saw more hits. Returns 0, or -1 when the study's storage kind has no decoder.
+// hose saw more hits. Returns 0; kDecodeNoDecoder when the study's storage kind has no decoder;
+// kDecodeOutOfMemory when memory ran out: the run stopped, every derived list and the totals
+// are cleared and the study is not marked processed.
 int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt,
                 DecodeCounts* counts = nullptr, const SegmentDone& segmentDone = {});
 

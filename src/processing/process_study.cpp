@@ -151,8 +151,11 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
   try {
     ProcessSegment(study, totals, hitsOnly, initialTicks, streamLength, stream);
   } catch (const std::bad_alloc&) {
-    // Out of memory: the run ends with the lists as far as they were built. Every list keeps
-    // what it held before the failed addition.
+    // Half-built lists would pass for a quiet day: the run fails, and what it built is given
+    // back at once.
+    study.derived.Clear();
+    study.processed = 0;
+    return kProcessingOutOfMemory;
   }
   if (releaseFilteredHits) {
     for (HoseHitList& list : study.derived.filteredHits) list.clear();

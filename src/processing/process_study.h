@@ -20,7 +20,9 @@ namespace owb {
 // them are then no longer valid).
 // segmentStart: start of the segment; hit times count from the study start instead.
 // initialTicks: the tick count in force before the segment's first record.
-// Returns 0.
+// Returns 0, or kProcessingOutOfMemory when memory ran out: every derived list is then freed,
+// the study is no longer marked processed, and the totals are not to be trusted.
+inline constexpr int kProcessingOutOfMemory = -2;
 int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool releaseFilteredHits,
                  QVDateTime segmentStart, const std::array<std::uint8_t, 6>& initialTicks,
                  std::int32_t streamLength, const std::uint8_t* stream);

@@ -25,21 +25,27 @@ class DayWalk {
   // Processes the bytes [first, end) as one segment starting at start with the given ticks.
   void Segment(std::size_t first, std::size_t end, QVDateTime start,
                const std::array<std::uint8_t, 6>& startTicks) {
-    if (end <= first) return;
+    if (end <= first || failed_) return;
     MEMORY_CHUNK_LLIST& chunk = study_.derived.chunks.emplace_back();
     chunk.offset = static_cast<std::uint32_t>(first);
     chunk.size = static_cast<std::int32_t>(end - first);
     chunk.start = start;
     chunk.startTicks = startTicks;
-    ProcessStudy(study_, &study_.totals, countOnly_, /*releaseFilteredHits=*/true, start,
-                 startTicks, chunk.size, study_.rawMemory.data() + first);
+    if (ProcessStudy(study_, &study_.totals, countOnly_, /*releaseFilteredHits=*/true, start,
+                     startTicks, chunk.size, study_.rawMemory.data() + first) != 0) {
+      failed_ = true;
+      return;
+    }
     if (segmentDone_) segmentDone_(study_);
   }
+
+  bool failed() const { return failed_; }
 
  private:
   DeviceData& study_;
   bool countOnly_;
   const SegmentDone& segmentDone_;
+  bool failed_ = false;
 };
 
 template <typename ReadRecord>
@@ -56,7 +62,7 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool chec
   QVDateTime segmentStart = startTime;
   std::array<std::uint8_t, 6> segmentTicks{};
   std::size_t offset = 0;
-  while (offset + 1 < size) {
+  while (offset + 1 < size && !walk.failed()) {
     const HitRecord r = read(s, size, offset, count);
     if (r.kind == HitRecord::Kind::kPastEnd) break;
     if (r.kind == HitRecord::Kind::kUnknown) {
@@ -96,6 +102,7 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool chec
     offset += r.length;
   }
   walk.Segment(segmentFirst, size, segmentStart, segmentTicks);
+  counts.outOfMemory = counts.outOfMemory || walk.failed();
   return static_cast<std::int64_t>(size);
 }
 

@@ -14,6 +14,7 @@ struct DecodeCounts {
   std::int32_t corruptedBytes = 0;
   std::int32_t backwardSteps = 0;
   std::int64_t bytesScanned = 0;  // -1 when the memory format has no hits to scan
+  bool outOfMemory = false;       // a segment's processing ran out of memory; the walk stopped
 };
 
 // Called after each segment has been processed, with the study's lists of that segment.
@@ -22,7 +23,8 @@ using SegmentDone = std::function<void(const DeviceData& study)>;
 struct HitStreamFormat;
 
 // Walks the raw memory, cuts it at each midnight and processes each segment (appended to the
-// study's chunk list). Adds what it finds to counts and returns the bytes scanned.
+// study's chunk list). Adds what it finds to counts and returns the bytes scanned. Stops at the
+// first segment whose processing runs out of memory (counts.outOfMemory).
 std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly,
                       DecodeCounts& counts, const SegmentDone& segmentDone);
 

@@ -29,6 +29,17 @@ enum RuleTest : std::uint32_t {
   kTestAlways = 7,
 };
 
+// Clusters of more than 255 axles are never classified, so no rule can measure beyond the 255th
+// axle or group: a larger testIndex can only come from damage, and reads 0 like any index the
+// cluster lacks.
+inline constexpr std::uint32_t kMaxRuleTestIndex = 255;
+
+// Whether a rule's test reads an array at its testIndex.
+inline bool IsIndexedTest(std::uint32_t testType) {
+  return testType == kTestAxleSpacing || testType == kTestGroupSpacing ||
+         testType == kTestNumAxlesInGroup || testType == kTestSpacingFromFirst;
+}
+
 // What a rule does when its test passes.
 enum RuleResult : std::uint32_t {
   kResultClassify = 0,

@@ -37,8 +37,9 @@ std::uint32_t TestedValue(const RULE_DATA& rule, const RuleIndexMaxima& maxima,
 }
 
 void Raise(std::int32_t& maximum, std::uint32_t index) {
-  // Indexes beyond the signed range cannot size an array; they read 0 during evaluation.
-  if (index > static_cast<std::uint32_t>(INT32_MAX)) return;
+  // An index no cluster can have would only make every cluster's arrays huge (a damaged scheme
+  // can ask for millions); it reads 0 during evaluation all the same.
+  if (index > kMaxRuleTestIndex) return;
   if (static_cast<std::int32_t>(index) > maximum) maximum = static_cast<std::int32_t>(index);
 }
 

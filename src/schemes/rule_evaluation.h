@@ -10,7 +10,8 @@
 namespace owb {
 
 // The highest index that any rule of the working scheme asks for in each measured array; they
-// size the arrays that processing measures for every cluster.
+// size the arrays that processing measures for every cluster, so none is above
+// kMaxRuleTestIndex.
 struct RuleIndexMaxima {
   std::int32_t maxAxleSpacingIndex = 0;
   std::int32_t maxGroupSpacingIndex = 0;

@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/record_transfer.h"
+#include "platform/file_io.h"
 
 namespace owb {
 namespace {
@@ -206,12 +205,8 @@ void BuildStream(ClassificationScheme& scheme, ByteWriter& out, std::vector<Stre
   }
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
+// Far more than a scheme of 255 classes and thousands of rules: a scheme file is small.
+constexpr std::uint64_t kLargestSchemeFile = 16u << 20;
 
 }  // namespace
 
@@ -281,7 +276,8 @@ int ReadSchemeBytes(ClassificationScheme& scheme, std::span<const std::uint8_t> 
 
 int LoadScheme(ClassificationScheme& scheme, const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadFileBytes(path, bytes)) {
+  // A pipe or device in a scheme folder is refused without waiting on it.
+  if (ReadFileBytes(path, bytes, kLargestSchemeFile) != FileReadResult::Ok) {
     scheme.Clear();
     return kSchemeCannotOpen;
   }
@@ -368,6 +364,16 @@ std::uint32_t SchemeChecksum(const ClassificationScheme& scheme) {
   ForEachRuleInOrder(scheme, [&](RuleIndex r) { WriteRule(scheme.rule(r), rest, false); });
   sum += SumBytes(rest.bytes());
   return sum;
+}
+
+bool SchemeIsDamaged(const ClassificationScheme& scheme) {
+  if (SchemeChecksum(scheme) != scheme.checksum) return true;
+  bool outOfRange = false;
+  ForEachRuleInOrder(scheme, [&](RuleIndex r) {
+    const RULE_DATA& rule = scheme.rule(r);
+    if (IsIndexedTest(rule.testType) && rule.testIndex > kMaxRuleTestIndex) outOfRange = true;
+  });
+  return outOfRange;
 }
 
 }  // namespace owb

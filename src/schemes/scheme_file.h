@@ -95,4 +95,9 @@ int SaveScheme(ClassificationScheme& scheme, const std::string& path);
 // what the scheme does), the table entries, the classes and the rules.
 std::uint32_t SchemeChecksum(const ClassificationScheme& scheme);
 
+// Whether a scheme read from outside is damaged: its checksum does not match, or it holds a
+// value no scheme this program writes can hold (a rule index beyond kMaxRuleTestIndex). A
+// damaged scheme is never used for processing.
+bool SchemeIsDamaged(const ClassificationScheme& scheme);
+
 }  // namespace owb

@@ -113,7 +113,7 @@ void ClassificationSchemeList::LoadEntry(ClassificationSchemeExtended& e, const 
   e.storedChecksum = SchemeChecksum(e.scheme);
   // A file that cannot be read leaves an all-zero scheme, whose checksum would match; it is
   // not usable all the same.
-  if (result < 0 || e.storedChecksum != e.scheme.checksum) e.kind = kSchemeChangedOutside;
+  if (result < 0 || SchemeIsDamaged(e.scheme)) e.kind = kSchemeChangedOutside;
 }
 
 int ClassificationSchemeList::LoadSchemeList(const std::string& userFolder,

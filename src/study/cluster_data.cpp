@@ -5,7 +5,10 @@
 namespace owb {
 namespace {
 
-std::int32_t NonNegative(std::int32_t v) { return v > 0 ? v : 0; }
+// A maximum beyond any index a rule can use would only make every cluster's arrays huge.
+std::int32_t InRange(std::int32_t v) {
+  return std::clamp(v, std::int32_t{0}, static_cast<std::int32_t>(kMaxRuleTestIndex));
+}
 
 }  // namespace
 
@@ -14,8 +17,8 @@ void ClusterList::Clear(const RuleIndexMaxima& maxima) {
   groups_.clear();
   arrays_.clear();
   slotCount_ = 0;
-  maxima_ = {NonNegative(maxima.maxAxleSpacingIndex), NonNegative(maxima.maxGroupSpacingIndex),
-             NonNegative(maxima.maxGroupAxlesIndex), NonNegative(maxima.maxSpacingFromFirstIndex)};
+  maxima_ = {InRange(maxima.maxAxleSpacingIndex), InRange(maxima.maxGroupSpacingIndex),
+             InRange(maxima.maxGroupAxlesIndex), InRange(maxima.maxSpacingFromFirstIndex)};
   head_ = tail_ = kNoLink;
   count_ = 0;
 }

@@ -11,6 +11,10 @@
 
 namespace owb {
 
+// The longest ".oxd" file a counter of that generation could fill: the 506-byte header and the
+// memory up to the last page of the largest page size.
+inline constexpr std::uint64_t kLargestLegacyStudyFile = 506 + 65535ull * 1056 + 65535;
+
 // ".ec0" to ".ec9" (given in lower case): MetroCount data files.
 bool IsForeignDataExtension(std::string_view lowerExtension);
 

@@ -252,10 +252,54 @@ std::int32_t TransferStudy(Io& io, StudyFileHeader& header, DeviceData& study) {
 }
 
 std::int32_t SaveImage(DeviceData& study, const std::string& path, std::int32_t version,
-                       const SaveStamp& stamp) {
+                       const SaveStamp& stamp, int* osError) {
   const std::vector<std::uint8_t> image = WriteStudyImage(study, version, stamp);
-  if (WriteFileAtomically(path, image) != FileWriteResult::Ok) return kStudyFileCannotOpen;
+  if (WriteFileAtomically(path, image, osError) != FileWriteResult::Ok) return kStudyFileCannotOpen;
   return kStudyFileOk;
+}
+
+// Enough of a ".owb" file for the magic and the version, which say whether it is a study file
+// at all before the rest of it is read.
+constexpr std::size_t kHeadBytes = kStudyFileMagicSize + 4;
+
+// 0 when the head is that of a study file this program reads, else the result of reading it.
+std::int32_t CheckStudyImageHead(std::span<const std::uint8_t> head) {
+  ByteReader in(head);
+  if (StartsWithMagic(head)) in.Skip(kStudyFileMagicSize);
+  const std::int32_t version = in.I32();
+  if (in.failed() || version < 1) return kStudyFileDamaged;
+  if (version > kStudyFileVersion) return kStudyFileNewerVersion;
+  return kStudyFileOk;
+}
+
+std::int32_t ReadResultOf(FileReadResult read) {
+  switch (read) {
+    case FileReadResult::Ok:
+      return kStudyFileOk;
+    case FileReadResult::NotRegularFile:
+      return kStudyFileNotRegular;
+    case FileReadResult::TooLarge:
+      return kStudyFileTooLarge;
+    default:
+      return kStudyFileCannotOpen;
+  }
+}
+
+// Reads a study file's bytes: the head first for ".owb" files, so that a large file that is no
+// study is refused without reading it all.
+std::int32_t ReadStudyFileBytes(const std::string& path, bool owb, std::vector<std::uint8_t>& bytes,
+                                int& osError) {
+  InputFile file;
+  const std::uint64_t limit = owb ? kLargestStudyFile : kLargestLegacyStudyFile;
+  std::int32_t result = ReadResultOf(file.Open(path, limit));
+  if (result == kStudyFileOk && owb) {
+    const auto head = static_cast<std::size_t>(std::min<std::uint64_t>(kHeadBytes, file.remaining()));
+    result = ReadResultOf(file.ReadAppend(bytes, head));
+    if (result == kStudyFileOk) result = CheckStudyImageHead(bytes);
+  }
+  if (result == kStudyFileOk) result = ReadResultOf(file.ReadAppend(bytes, file.remaining()));
+  osError = file.osError();
+  return result;
 }
 
 }  // namespace
@@ -297,10 +341,12 @@ std::int32_t ReadStudyImage(DeviceData& study, std::span<const std::uint8_t> byt
   return TransferStudy(io, header, study);
 }
 
-std::int32_t SaveStudy(DeviceData& study, const std::string& path, const SaveStamp& stamp) {
+std::int32_t SaveStudy(DeviceData& study, const std::string& path, const SaveStamp& stamp,
+                       int* osError) {
+  if (osError != nullptr) *osError = 0;
   // ".oxd" files belong to the earlier program generation; this writer does not make them.
   if (LowerCaseExtension(path) != ".owb") return kStudyFileBadExtension;
-  const std::int32_t result = SaveImage(study, path, kStudyFileVersion, stamp);
+  const std::int32_t result = SaveImage(study, path, kStudyFileVersion, stamp, osError);
   if (result == kStudyFileOk) {
     study.modified = 0;
     study.fileName = FileNamePart(path);
@@ -310,26 +356,24 @@ std::int32_t SaveStudy(DeviceData& study, const std::string& path, const SaveSta
 }
 
 std::int32_t SaveStudyOldFormat(DeviceData& study, const std::string& path,
-                                const SaveStamp& stamp) {
+                                const SaveStamp& stamp, int* osError) {
+  if (osError != nullptr) *osError = 0;
   if (LowerCaseExtension(path) != ".owb") return kStudyFileBadExtension;
-  return SaveImage(study, path, 3, stamp);
+  return SaveImage(study, path, 3, stamp, osError);
 }
 
 std::int32_t LoadStudy(DeviceData& study, const std::string& path,
-                       const ClassificationSchemeList& schemes) {
+                       const ClassificationSchemeList& schemes, int* osError) {
+  if (osError != nullptr) *osError = 0;
   const std::string ext = LowerCaseExtension(path);
   if (IsForeignDataExtension(ext)) return kStudyFileForeign;
   if (ext != ".owb" && ext != ".oxd") return kStudyFileBadExtension;
 
   std::vector<std::uint8_t> bytes;
-  switch (ReadFileBytes(path, bytes, kLargestStudyFile)) {
-    case FileReadResult::Ok:
-      break;
-    case FileReadResult::TooLarge:
-      return kStudyFileDamaged;
-    default:
-      return kStudyFileCannotOpen;
-  }
+  int readError = 0;
+  const std::int32_t read = ReadStudyFileBytes(path, ext == ".owb", bytes, readError);
+  if (osError != nullptr) *osError = readError;
+  if (read != kStudyFileOk) return read;
 
   const std::int32_t result =
       ext == ".owb" ? ReadStudyImage(study, bytes) : LoadLegacyStudy(study, bytes, schemes);
@@ -339,6 +383,38 @@ std::int32_t LoadStudy(DeviceData& study, const std::string& path,
     study.filePath = path;
   }
   return result;
+}
+
+bool DropDamagedScheme(DeviceData& study) {
+  if (study.studyScheme == nullptr || !SchemeIsDamaged(*study.studyScheme)) return false;
+  study.AttachScheme(nullptr, "");
+  return true;
+}
+
+std::string StudyFileProblem(std::int32_t result, int osError) {
+  if (osError != 0) return OsErrorText(osError);
+  switch (result) {
+    case kStudyFileCannotOpen:
+      return "cannot be opened or written";
+    case kStudyFileNotRegular:
+      return "not a regular file";
+    case kStudyFileTooLarge:
+      return "larger than any study file can be";
+    case kStudyFileForeign:
+      return "a MetroCount file, which cannot be read";
+    case kStudyFileBadExtension:
+      return "not a study data file (.owb or .oxd)";
+    case kStudyFileNewerVersion:
+      return "written by a newer version of the program";
+    case kStudyFileNotTimestamp:
+      return "holds no time-stamp data";
+    case kStudyFileProcessingShort:
+    case kStudyFileBadLayout:
+    case kStudyFileDamaged:
+      return "damaged or cut short";
+    default:
+      return "failed";
+  }
 }
 
 }  // namespace owb

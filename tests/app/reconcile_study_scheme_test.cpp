@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "schemes/scheme_builders.h"
 #include "schemes/scheme_file.h"
 #include "support/temp_dir.h"
 
@@ -316,6 +317,19 @@ TEST_F(ReconcileTest, ADamagedFileSchemeIsNeverUsed) {
             "will be used instead.");
   EXPECT_EQ(AttachedName(), "Mine");
   EXPECT_EQ(AttachedId(), 40000);
+}
+
+// One flipped bit can turn a rule's axle number into millions while the checksum still
+// matches: such a scheme goes the way of any damaged one instead of being offered for the list.
+TEST_F(ReconcileTest, ARuleIndexNoClusterCanHaveIsDamage) {
+  ClassificationScheme flipped = Scheme(40001);
+  flipped.AddRule(test::Classify(kTestAxleSpacing, 4194306, 0, 10, 1));
+  flipped.checksum = SchemeChecksum(flipped);
+  Deliver("FHWA", Scheme(1));
+  EXPECT_EQ(OpenAt(&flipped, "Mine", kSchemeStoreFile), "FHWA");
+  EXPECT_EQ(Titles(), std::vector<std::string>{"Scheme checksum failure!"});
+  EXPECT_EQ(AttachedName(), "FHWA");
+  EXPECT_FALSE(std::filesystem::exists(userFolder() + "Mine.owz"));
 }
 
 TEST_F(ReconcileTest, AFailedStoreKeepsTheFilesScheme) {

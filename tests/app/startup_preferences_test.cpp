@@ -5,6 +5,7 @@
 #include "app/owb_base.h"
 #include "core/qv_date_time.h"
 #include "platform/memory_registry_store.h"
+#include "platform/registry_access.h"
 #include "support/temp_dir.h"
 
 namespace owb {
@@ -126,6 +127,94 @@ TEST(StartupPreferences, PasswordSavedThroughTheApplicationUsesTheKeyFileBesideT
   EXPECT_TRUE(again.app->startupErrors().empty());
   EXPECT_EQ(test::ReadWholeFile(again.app->folders().logFile).find("field-2026"),
             std::string::npos);
+}
+
+// A start-up with the SQLite store of the home's configuration folder.
+struct StartedOnFile {
+  explicit StartedOnFile(const std::string& home) {
+    app = std::make_unique<OWBBase>(OWBBase::Environment{HomeAt(home), "", &clock, nullptr});
+    app->Initialize("1.0.0.1", false, "");
+  }
+  ~StartedOnFile() { SetProcessDateFormats(false); }
+
+  FixedWallClock clock{{2026, 3, 7, 9, 5, 3, 0}};
+  std::unique_ptr<OWBBase> app;
+};
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A store that is no database, or whose pages are damaged, is set aside under the time it was
+// found, reported once, and replaced by a fresh one that keeps what is saved from then on.
+TEST(StartupPreferences, DamagedStoreIsMovedAsideReportedOnceAndReplaced) {
+  for (const bool pagesOnly : {false, true}) {
+    test::TempDir home;
+    const std::string store = home.path() + "config/OrlentaWorkbench/registry.sqlite3";
+    std::filesystem::create_directories(home.path() + "config/OrlentaWorkbench");
+    if (pagesOnly) {
+      {
+        StartedOnFile first(home.path());
+        for (int i = 0; i < 300; ++i) {
+          first.app->registry().WriteString(std::string(kKey) + "\\Filler", "v" + std::to_string(i),
+                                            std::string(200, 'x'));
+        }
+      }
+      std::string bytes = test::ReadWholeFile(store);
+      ASSERT_GT(bytes.size(), 16384u);
+      for (std::size_t i = 8192; i < bytes.size() - 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+      test::WriteWholeFile(store, bytes);
+    } else {
+      test::WriteWholeFile(store, std::string(8192, 'Z'));
+    }
+    const std::string aside = store + ".damaged-20260307-090503";
+
+    StartedOnFile s(home.path());
+    EXPECT_TRUE(std::filesystem::exists(aside)) << pagesOnly;
+    const std::string notice = "The preferences store " + store + " was damaged; it was moved to " +
+                               aside + " and the default preferences are used.";
+    ASSERT_FALSE(s.app->startupErrors().empty());
+    EXPECT_EQ(s.app->startupErrors().front(), notice);
+    for (const std::string& error : s.app->startupErrors()) {
+      EXPECT_EQ(error.find("cannot write"), std::string::npos) << error;
+    }
+    EXPECT_EQ(Occurrences(test::ReadWholeFile(s.app->folders().logFile), notice), 1u);
+
+    s.app->preferences.companyName = "Tri-County Traffic";
+    RegistryErrors errors;
+    ASSERT_TRUE(s.app->SavePreferences(errors));
+    StartedOnFile again(home.path());
+    EXPECT_TRUE(again.app->startupErrors().empty());
+    EXPECT_EQ(again.app->preferences.companyName, "Tri-County Traffic");
+  }
+}
+
+// A store that fails every write says so once per run, not once per value.
+TEST(StartupPreferences, FailedWritesAreReportedOnce) {
+  class RefusingStore : public MemoryRegistryStore {
+   public:
+    bool Put(std::string_view, std::string_view, const RegValue&) override { return false; }
+    std::string lastError() const override { return "disk I/O error"; }
+  };
+  test::TempDir home;
+  FixedWallClock clock{{2026, 3, 7, 9, 5, 3, 0}};
+  OWBBase app(
+      OWBBase::Environment{HomeAt(home.path()), "", &clock, std::make_unique<RefusingStore>()});
+  app.Initialize("1.0.0.1", false, "");
+  SetProcessDateFormats(false);
+  // The first start fills in the folders and saves every preference.
+  std::size_t lines = 0;
+  for (const std::string& error : app.startupErrors()) {
+    if (error.starts_with("cannot write registry value")) {
+      ++lines;
+      EXPECT_NE(error.find(": disk I/O error (and "), std::string::npos) << error;
+    }
+  }
+  EXPECT_EQ(lines, 1u);
+  const std::string log = test::ReadWholeFile(app.folders().logFile);
+  EXPECT_EQ(Occurrences(log, "cannot write registry value"), 1u);
 }
 
 }  // namespace

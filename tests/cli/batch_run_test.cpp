@@ -3,6 +3,10 @@
 #include "cli/batch_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -231,6 +235,77 @@ TEST_F(BatchRunTest, SchemeOptionOnAnOpenedStudy) {
     EXPECT_EQ(saved.studyScheme->schemeId, expected) << name;
   }
   EXPECT_TRUE(unused.calls.empty());
+}
+
+// What the run writes to standard error, for the cases whose reason matters.
+class BatchMessagesTest : public BatchRunTest {
+ protected:
+  int RunCapturing(const std::string& options, std::string& errors) {
+    char* text = nullptr;
+    std::size_t length = 0;
+    std::FILE* err = open_memstream(&text, &length);
+    app.Initialize("1.0.0.1", false, "orlenta-workbench " + options);
+    ScriptedCounter unused;
+    const int code = RunBatch(app, ParseProgramCommandLine(app), &unused, stdout, err);
+    std::fclose(err);
+    errors.assign(text, length);
+    std::free(text);
+    return code;
+  }
+};
+
+// A study whose own scheme is damaged is processed with the preferred scheme instead, and the
+// run says so.
+TEST_F(BatchMessagesTest, DamagedSchemeOfAnOpenedStudyIsReplaced) {
+  ClassificationScheme damaged;
+  damaged.schemeId = 77;
+  RULE_DATA rule;
+  rule.testType = kTestAxleSpacing;
+  rule.testIndex = 4194306;
+  damaged.AddRule(rule, kNoRule);
+  DeviceData sample;
+  sample.rawMemory.assign(64, 1);
+  sample.AttachScheme(&damaged, "Mine");
+  ASSERT_EQ(SaveStudy(sample, home.File("damaged.owb"), SaveStamp{}), kStudyFileOk);
+
+  std::string errors;
+  const std::string out = home.File("out.owb");
+  ASSERT_EQ(RunCapturing("/O \"" + home.File("damaged.owb") + "\" /S \"" + out + "\"", errors), 0);
+  EXPECT_NE(errors.find("the scheme in " + home.File("damaged.owb") +
+                        " is damaged; \"FHWA\" is used instead"),
+            std::string::npos)
+      << errors;
+  DeviceData saved;
+  ASSERT_EQ(LoadStudy(saved, out, app.schemeList), kStudyFileOk);
+  ASSERT_NE(saved.studyScheme, nullptr);
+  EXPECT_EQ(saved.studyScheme->schemeId, 1);
+}
+
+// Failures to open or save name the file and the reason in one line.
+TEST_F(BatchMessagesTest, OpenAndSaveFailuresGiveTheirReason) {
+  ASSERT_EQ(mkfifo(home.File("pipe.owb").c_str(), 0600), 0);
+  DeviceData sample;
+  ASSERT_EQ(SaveStudy(sample, home.File("sample.owb"), SaveStamp{}), kStudyFileOk);
+  const struct {
+    std::string options;
+    int code;
+    std::string line;
+  } cases[] = {
+      {"/O \"" + home.File("pipe.owb") + "\"", 10,
+       "orlenta-workbench: could not open " + home.File("pipe.owb") +
+           ": not a regular file (result -2)\n"},
+      {"/O \"" + home.File("missing.owb") + "\"", 10,
+       "orlenta-workbench: could not open " + home.File("missing.owb") +
+           ": No such file or directory (result -1)\n"},
+      {"/O \"" + home.File("sample.owb") + "\" /S \"" + home.File("no/folder.owb") + "\"", 20,
+       "orlenta-workbench: could not save " + home.File("no/folder.owb") +
+           ": No such file or directory (result -1)\n"},
+  };
+  for (const auto& c : cases) {
+    std::string errors;
+    EXPECT_EQ(RunCapturing(c.options, errors), c.code) << c.options;
+    EXPECT_EQ(errors, c.line);
+  }
 }
 
 TEST_F(BatchRunTest, NoCounterAvailableGives100) {

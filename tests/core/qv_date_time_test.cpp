@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace owb {
 namespace {
 
@@ -130,6 +132,13 @@ TEST(QVDateTime, ArithmeticAndDifferences) {
   EXPECT_EQ(c, Make(2015, 3, 8, 11, 0, 0));
   EXPECT_EQ(a.AddSeconds(1.5).value(), a.value() + 1500000);
   EXPECT_EQ(a.AddSeconds(-0.25).value(), a.value() - 250000);
+  // Moments beyond every range (a damaged start plus a damaged hit time) saturate.
+  const QVDateTime late(18000000000000000000ull);
+  EXPECT_EQ(late.AddSeconds(1000.0).value(), 18000000001000000000ull);
+  EXPECT_EQ(late.AddSeconds(1e13).value(), UINT64_MAX);
+  EXPECT_EQ(late.AddSeconds(1e300).value(), UINT64_MAX);
+  EXPECT_EQ(a.AddSeconds(-1e300).value(), static_cast<std::uint64_t>(INT64_MIN));
+  EXPECT_EQ(a.AddSeconds(std::nan("")), a);
 }
 
 TEST(QVDateTime, DecodeTimeGivesMilliseconds) {

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -94,6 +95,7 @@ TEST_F(StudyWindowTest, FilesThatCannotBeReadShowTheirMessage) {
   newer[21] = 5;
   WriteFileAtomically(home.File("newer.owb"), newer);
   WriteFileAtomically(home.File("notes.txt"), std::vector<std::uint8_t>{1, 2, 3});
+  ASSERT_EQ(mkfifo(home.File("pipe.owb").c_str(), 0600), 0);
 
   struct Case {
     std::string path;
@@ -102,9 +104,12 @@ TEST_F(StudyWindowTest, FilesThatCannotBeReadShowTheirMessage) {
   };
   const Case cases[] = {
       {home.File("missing.owb"), "Error: Could not open data file!",
-       "Error!  Could not read data file:\n" + home.File("missing.owb")},
+       "Error!  Could not read data file:\n" + home.File("missing.owb") + "\n\nNo such file or directory"},
       {home.File("notes.txt"), "Error: Could not open data file!",
-       "Error!  Could not read data file:\n" + home.File("notes.txt")},
+       "Error!  Could not read data file:\n" + home.File("notes.txt") + "\n\nnot a study data file (.owb or .oxd)"},
+      // A pipe is refused at once instead of waiting for a writer for ever.
+      {home.File("pipe.owb"), "Error: Could not open data file!",
+       "Error!  Could not read data file:\n" + home.File("pipe.owb") + "\n\nnot a regular file"},
       {home.File("newer.owb"), "New format!  Upgrade required!",
        "This data file is a new format that this version of software does not support!\r\n\r\nPlease upgrade your "
        "copy of Orlenta Workbench."},
@@ -188,7 +193,7 @@ TEST_F(StudyWindowTest, SaveWritesTheStudyAndAsksBeforeOverwriting) {
   dialogs.paths = {bad};
   Trigger("MenuSave");
   EXPECT_EQ(dialogs.asked.back().title, "Error: Could not save data!");
-  EXPECT_EQ(dialogs.asked.back().text, "Error!  Could not save data to file:\n" + bad);
+  EXPECT_EQ(dialogs.asked.back().text, "Error!  Could not save data to file:\n" + bad + "\n\nNo such file or directory");
 }
 
 TEST_F(StudyWindowTest, SavingInTheOldFormatWarnsAndReports) {

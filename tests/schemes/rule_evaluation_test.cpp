@@ -202,6 +202,21 @@ TEST(PrepareWorkingScheme, SetsTheRuleIndexMaxima) {
   EXPECT_EQ(maxima, (RuleIndexMaxima{0, 0, 0, 0}));
 }
 
+// A damaged index (one flipped bit made 4 194 306 of an axle number) must not size the arrays
+// every cluster measures; no cluster can have such an axle, so the rule reads 0 all the same.
+TEST(PrepareWorkingScheme, IndexesNoClusterCanHaveLeaveTheMaximaAlone) {
+  ClassificationScheme s;
+  s.AddRule(Classify(kTestAxleSpacing, 4194306, 0, 0, 5));
+  s.AddRule(Classify(kTestGroupSpacing, 256, 0, 0, 5));
+  s.AddRule(Classify(kTestNumAxlesInGroup, 0x80000000u, 0, 0, 5));
+  s.AddRule(Classify(kTestSpacingFromFirst, kMaxRuleTestIndex, 0, 10, 1));
+  s.AddRule(Classify(kTestAxleSpacing, 2, 0, 10, 2));
+  Evaluator evaluate(s);
+  EXPECT_EQ(evaluate.maxima, (RuleIndexMaxima{2, 0, 0, 255}));
+  // The damaged rules read 0 and pass their 0..0 range, as they would with any maxima.
+  EXPECT_EQ(evaluate({300}), 5);
+}
+
 TEST(PrepareWorkingScheme, ClosesSmallGapsInTheWorkingCopyOnly) {
   struct Case {
     std::uint32_t secondMin;

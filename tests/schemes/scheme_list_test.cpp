@@ -1,6 +1,7 @@
 #include "schemes/scheme_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -124,6 +125,32 @@ TEST(SchemeList, GathersBothFoldersWithKindsNamesAndLookups) {
   EXPECT_EQ(known.records[1].fileName.str(), "Mine.owz");
   EXPECT_EQ(known.records[2].fileName.str(), "AustRoads.owz");
   EXPECT_EQ(known.records[2].schemeId, 2);
+}
+
+// A rule index no cluster can have is damage even under a matching checksum; a pipe named like
+// a scheme file is neither listed nor waited for.
+TEST(SchemeList, SchemesWithImpossibleIndexesAndPipesAreNotOffered) {
+  Folders f;
+  ClassificationScheme damaged = SchemeWithId(7001);
+  damaged.AddRule(test::Classify(kTestAxleSpacing, 4194306, 0, 10, 1));
+  SaveAs(f.user + "Damaged.owz", damaged);
+  ClassificationScheme sound = SchemeWithId(7002);
+  sound.AddRule(test::Classify(kTestAxleSpacing, kMaxRuleTestIndex, 0, 10, 1));
+  SaveAs(f.user + "Sound.owz", sound);
+  ASSERT_EQ(mkfifo((f.user + "Pipe.owz").c_str(), 0600), 0);
+
+  ClassificationSchemeList list(Counting());
+  ASSERT_EQ(list.LoadSchemeList(f.user, f.delivered), 0);
+  EXPECT_EQ(list.count(), 2);
+  EXPECT_EQ(EntryNamed(list, "Damaged").kind, kSchemeChangedOutside);
+  EXPECT_EQ(EntryNamed(list, "Sound").kind, kSchemeUsable);
+  ClassificationScheme fromPipe;
+  EXPECT_EQ(LoadScheme(fromPipe, f.user + "Pipe.owz"), kSchemeCannotOpen);
+  EXPECT_TRUE(SchemeIsDamaged(EntryNamed(list, "Damaged").scheme));
+  EXPECT_FALSE(SchemeIsDamaged(EntryNamed(list, "Sound").scheme));
+  ClassificationScheme edited = EntryNamed(list, "Sound").scheme;
+  edited.maxAxleSpacing += 1;
+  EXPECT_TRUE(SchemeIsDamaged(edited));
 }
 
 TEST(SchemeList, FilesEditedOutsideOrUnreadableAreNotOffered) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <random>
@@ -229,6 +230,9 @@ TEST(StudyFile, SaveThatFailsPartWayKeepsTheOldFile) {
   signal(SIGXFSZ, previous);
 
   EXPECT_EQ(result, kStudyFileCannotOpen);
+  int error = 0;
+  EXPECT_EQ(SaveStudy(bigger, dir.File("missing/site.owb"), kStamp, &error), kStudyFileCannotOpen);
+  EXPECT_EQ(StudyFileProblem(kStudyFileCannotOpen, error), "No such file or directory");
   EXPECT_EQ(test::ReadWholeFile(path), before);
   EXPECT_EQ(FilesIn(dir.path()), 1u);
   EXPECT_EQ(bigger.modified, 1);
@@ -260,7 +264,59 @@ TEST(StudyFile, LoadChoosesTheReaderByExtension) {
   EXPECT_EQ(LoadStudy(study, dir.File("missing.owb"), test::NoSchemes()), kStudyFileCannotOpen);
   EXPECT_EQ(LoadStudy(study, dir.File("missing.oxd"), test::NoSchemes()), kStudyFileCannotOpen);
   std::filesystem::create_directory(dir.File("folder.owb"));
-  EXPECT_EQ(LoadStudy(study, dir.File("folder.owb"), test::NoSchemes()), kStudyFileCannotOpen);
+  EXPECT_EQ(LoadStudy(study, dir.File("folder.owb"), test::NoSchemes()), kStudyFileNotRegular);
+}
+
+// What is not a study file is refused before it is read: a pipe (which would block), a device
+// (which never ends), a file larger than any study, and a large file whose head is no study's.
+TEST(StudyFile, LoadRefusesWhatIsNoStudyBeforeReadingIt) {
+  test::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe.owb").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.File("zero.owb"));
+  std::filesystem::create_symlink("/dev/zero", dir.File("zero.oxd"));
+  const std::string huge = dir.File("huge.owb");
+  test::WriteWholeFile(huge, "");
+  std::filesystem::resize_file(huge, std::uint64_t{3} << 30);
+  // Zeros up to just below the limit: read whole, this would take gigabytes.
+  const std::string sparse = dir.File("sparse.owb");
+  test::WriteWholeFile(sparse, "");
+  std::filesystem::resize_file(sparse, (std::uint64_t{2} << 30) + 1000);
+  const std::string hugeLegacy = dir.File("huge.oxd");
+  test::WriteWholeFile(hugeLegacy, "");
+  std::filesystem::resize_file(hugeLegacy, kLargestLegacyStudyFile + 1);
+
+  const struct {
+    std::string path;
+    std::int32_t result;
+  } cases[] = {
+      {dir.File("pipe.owb"), kStudyFileNotRegular}, {dir.File("zero.owb"), kStudyFileNotRegular},
+      {dir.File("zero.oxd"), kStudyFileNotRegular}, {huge, kStudyFileTooLarge},
+      {sparse, kStudyFileDamaged},                  {hugeLegacy, kStudyFileTooLarge},
+  };
+  for (const auto& c : cases) {
+    DeviceData study;
+    int error = -1;
+    EXPECT_EQ(LoadStudy(study, c.path, test::NoSchemes(), &error), c.result) << c.path;
+    EXPECT_EQ(error, 0) << c.path;
+    EXPECT_TRUE(study.rawMemory.empty());
+  }
+  EXPECT_EQ(StudyFileProblem(kStudyFileNotRegular, 0), "not a regular file");
+  EXPECT_EQ(StudyFileProblem(kStudyFileTooLarge, 0), "larger than any study file can be");
+  int error = 0;
+  DeviceData study;
+  EXPECT_EQ(LoadStudy(study, dir.File("missing.owb"), test::NoSchemes(), &error),
+            kStudyFileCannotOpen);
+  EXPECT_EQ(StudyFileProblem(kStudyFileCannotOpen, error), "No such file or directory");
+}
+
+TEST(StudyFile, HeadOfANewerFileIsEnough) {
+  test::TempDir dir;
+  test::GoldenBytes g;
+  g.chars("OrlentaWorkbench.Data").i32(5);
+  const std::vector<std::uint8_t> head = g.bytes();
+  test::WriteWholeFile(dir.File("newer.owb"), std::string(head.begin(), head.end()));
+  DeviceData study;
+  EXPECT_EQ(LoadStudy(study, dir.File("newer.owb"), test::NoSchemes()), kStudyFileNewerVersion);
 }
 
 TEST(StudyFile, EveryCutShortFileFailsCleanly) {
