@@ -140,21 +140,6 @@ void CountUnusedHits(DeviceData& study, const RunLayout& layout) {
   study.totals[totals_slot::kUnusedHits] = kept - study.totals[totals_slot::kUsedHits];
 }
 
-// Room for one bin per minute from the study's start to the moment the counter was read, so the
-// bins of a long study are not copied as their list grows. A damaged clock gives no room, and a
-// very long study starts with a bounded room and grows from there.
-void ReserveBins(DeviceData& study) {
-  constexpr std::int64_t kMaxReservedBins = 100000;  // about ten weeks of busy minutes
-  QVDateTime readAt;
-  readAt.SetFromPacked(study.status.unitClock);
-  if (!(study.startTime < readAt)) return;
-  const std::int64_t minutes =
-      static_cast<std::int64_t>((readAt.value() - study.startTime.value()) / QVDateTime::kMinute) + 2;
-  const int columns = study.studyScheme != nullptr ? study.studyScheme->classCount : 0;
-  study.derived.binnedData.Reserve(static_cast<std::size_t>(std::min(minutes, kMaxReservedBins)),
-                                   study.speedBins.numBins, columns);
-}
-
 }  // namespace
 
 QVDateTime FindFirstDataTime(const BinList& bins, int hoseCount, QVDateTime startTime) {
@@ -187,7 +172,6 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
   study.unclassifiedCarry = 0;
 
   study.startTime.SetFromPacked(study.status.studyStart);
-  ReserveBins(study);
   const bool countOnly = study.activeLayout->IsCountOnly();
 
   const std::optional<MemoryEncoding> encoding =
