@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <memory>
+#include <system_error>
 
 namespace owb {
 namespace {
@@ -28,24 +31,62 @@ FilePtr CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
 FileReadResult ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out,
                              std::size_t maxBytes) {
   out.clear();
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) return FileReadResult::CannotOpen;
+  ReadableFile file;
+  if (file.Open(path) != FileReadResult::Ok) return FileReadResult::CannotOpen;
+  return file.ReadAll(out, maxBytes);
+}
+
+ReadableFile::~ReadableFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+FileReadResult ReadableFile::Open(const std::string& path) {
+  if (file_ != nullptr) std::fclose(file_);
+  size_.reset();
+  file_ = std::fopen(path.c_str(), "rb");
+  if (file_ == nullptr) return FileReadResult::CannotOpen;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) {
+    const std::uintmax_t length = std::filesystem::file_size(path, error);
+    if (!error) size_ = static_cast<std::uint64_t>(length);
+  }
+  return FileReadResult::Ok;
+}
+
+FileReadResult ReadableFile::ReadAll(std::vector<std::uint8_t>& out, std::size_t maxBytes) {
+  out.clear();
+  if (file_ == nullptr) return FileReadResult::ReadFailed;
+  if (size_ && *size_ > maxBytes) return FileReadResult::TooLarge;
+  if (std::fseek(file_, 0, SEEK_SET) != 0) return FileReadResult::ReadFailed;
+  // The file's own length first, in one piece; then whatever it still holds (it grew, or its
+  // length is not known), piece by piece.
+  if (size_ && *size_ > 0) {
+    out.resize(static_cast<std::size_t>(*size_));
+    out.resize(std::fread(out.data(), 1, out.size(), file_));
+  }
   std::uint8_t chunk[65536];
-  for (;;) {
-    const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+  while (!std::feof(file_) && !std::ferror(file_)) {
+    const std::size_t n = std::fread(chunk, 1, sizeof chunk, file_);
     if (n > maxBytes - out.size()) {
       out.clear();
       out.shrink_to_fit();
       return FileReadResult::TooLarge;
     }
     out.insert(out.end(), chunk, chunk + n);
-    if (n < sizeof chunk) break;
   }
-  if (std::ferror(file.get())) {
+  if (std::ferror(file_)) {
     out.clear();
     return FileReadResult::ReadFailed;
   }
   return FileReadResult::Ok;
+}
+
+bool ReadableFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (file_ == nullptr || offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
+    return false;
+  }
+  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  return out.empty() || std::fread(out.data(), 1, out.size(), file_) == out.size();
 }
 
 FileWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -1,9 +1,12 @@
 #pragma once
-// Whole-file reads and atomic replacement of a file, for the readers and writers of the data
-// files, which work on byte buffers. Standard library only, so the portable core may use it.
+// Whole-file and piecewise reads and atomic replacement of a file, for the readers and writers of
+// the data files, which work on byte buffers. Standard library only, so the portable core may use
+// it.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,9 +21,33 @@ enum class FileReadResult : int {
 };
 
 // Reads the whole file into out (replacing its contents). Files longer than maxBytes are refused
-// without reading them all, so a hostile path (a device, a huge file) cannot exhaust memory.
+// without reading them all, so a hostile path (a device, a huge file) cannot exhaust memory. A
+// regular file is read in one piece into a buffer of its size.
 FileReadResult ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out,
                              std::size_t maxBytes);
+
+// A file opened for reading pieces of it where they lie, so a reader that knows where a large
+// block is (a study's counter memory) reads it straight into the buffer that keeps it.
+class ReadableFile {
+ public:
+  ReadableFile() = default;
+  ~ReadableFile();
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+
+  // Ok, or CannotOpen (missing, no permission).
+  FileReadResult Open(const std::string& path);
+  // The length of a regular file when it was opened; none for anything else (a device, a pipe).
+  std::optional<std::uint64_t> size() const { return size_; }
+  // The whole file into out (replacing its contents), as ReadFileBytes reads it.
+  FileReadResult ReadAll(std::vector<std::uint8_t>& out, std::size_t maxBytes);
+  // Fills out with the bytes from offset on; false on an I/O error or when the file ends first.
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::optional<std::uint64_t> size_;
+};
 
 enum class FileWriteResult : int {
   Ok = 0,

@@ -162,7 +162,7 @@ QVDateTime FindFirstDataTime(const BinList& bins, int hoseCount, QVDateTime star
 }
 
 int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, DecodeCounts* countsOut,
-                const SegmentDone& segmentDone) {
+                const SegmentDone& segmentDone, DayBinning binning) {
   SetProcessingFlags(study);
   study.ResetActive();
   PrepareStudyScheme(study);
@@ -181,8 +181,8 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
   if (*encoding == MemoryEncoding::kTurningMovements) {
     counts.bytesScanned = -1;
   } else {
-    counts.bytesScanned = ScanDays(study, HitStreamFormatOf(*encoding, study.highResolution != 0), countOnly,
-                                   counts, segmentDone);
+    counts.bytesScanned = ScanDays(study, HitStreamFormatOf(*encoding, study.highResolution != 0),
+                                   countOnly, counts, segmentDone, binning);
   }
   if (countsOut != nullptr) *countsOut = counts;
   if (showWarnings) WarnAboutDamage(counts, prompt);

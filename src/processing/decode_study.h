@@ -10,9 +10,13 @@
 namespace owb {
 
 // showWarnings: tell the user, through prompt, about damage and a short/long layout whose short
-// hose saw more hits. Returns 0, or -1 when the study's storage kind has no decoder.
+// hose saw more hits. segmentDone sees each day's vehicles as soon as the day is processed.
+// Each day is binned on a second thread while the next day is processed, unless binning asks
+// for the caller's thread; the results are the same. Returns 0, or -1 when the study's storage
+// kind has no decoder.
 int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt,
-                DecodeCounts* counts = nullptr, const SegmentDone& segmentDone = {});
+                DecodeCounts* counts = nullptr, const SegmentDone& segmentDone = {},
+                DayBinning binning = DayBinning::kBeside);
 
 // The start of the first run of three consecutive one-minute intervals in which one of the first
 // hoseCount channels has 4 or more hits; the study's start when there is none.

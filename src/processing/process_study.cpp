@@ -103,27 +103,26 @@ void ClassifyLanes(const RunLayout& layout, DeviceData& study, COUNTER_DATA& tot
   }
 }
 
-void ProcessSegment(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly,
-                    const std::array<std::uint8_t, 6>& initialTicks, std::int32_t streamLength,
-                    const std::uint8_t* stream) {
-  COUNTER_DATA scratch;
-  COUNTER_DATA& t = totals != nullptr ? *totals : scratch;
+void ProcessSegment(DeviceData& study, COUNTER_DATA& t, bool hitsOnly,
+                    const std::array<std::uint8_t, 6>& initialTicks,
+                    std::span<const std::uint8_t> stream, bool hitsDecoded) {
   const LAYOUT_DATA& layoutData = study.activeLayout != nullptr ? *study.activeLayout : study.layout;
   const ProcessingSettings& settings =
       study.activeProcessing != nullptr ? *study.activeProcessing : study.processing;
   const RunLayout layout = ReadRunLayout(layoutData, settings);
   DerivedData& d = study.derived;
 
-  d.ClearProcessingLists(MaximaOf(study));
-
   const HitStreamFormat format = ChooseHitStreamFormat(
       study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
   if (format.tickRate > 0.0) d.tickRate = format.tickRate;  // formats without hits keep the rate
-  const std::span<const std::uint8_t> bytes =
-      stream != nullptr && streamLength > 0
-          ? std::span<const std::uint8_t>(stream, static_cast<std::size_t>(streamLength))
-          : std::span<const std::uint8_t>();
-  DecodeHitStream(format, TickCount(initialTicks), bytes, d.decodedHits);
+  if (hitsDecoded) {
+    HitList decoded = std::move(d.decodedHits);
+    d.ClearProcessingLists(MaximaOf(study));
+    d.decodedHits = std::move(decoded);
+  } else {
+    d.ClearProcessingLists(MaximaOf(study));
+    DecodeHitStream(format, TickCount(initialTicks), stream, d.decodedHits);
+  }
   SplitHitsByHose(layout, d.decodedHits, d.hoseHits, t);
 
   if (hitsOnly) {
@@ -138,25 +137,65 @@ void ProcessSegment(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly,
     CountVehicleTotals(layout, d.laneVehicles, d.vehicles, t);
   }
 
-  MergeHits(layout, d.filteredHits, d.studyHits);
+  // Binning takes the merged hits only when there are no vehicles; a hits-only run is asked for
+  // by readers of hits.
+  if (hitsOnly || d.vehicles.empty()) MergeHits(layout, d.filteredHits, d.studyHits);
   study.processed = 1;
-  BinStudy(study, t, d.vehicles, 1, d.binnedData, d.studyHits);
+}
+
+std::span<const std::uint8_t> StreamBytes(std::int32_t streamLength, const std::uint8_t* stream) {
+  return stream != nullptr && streamLength > 0
+             ? std::span<const std::uint8_t>(stream, static_cast<std::size_t>(streamLength))
+             : std::span<const std::uint8_t>();
+}
+
+// The steps before binning; false when memory ran out part-way (every list then keeps what it
+// held before the failed addition).
+bool ProcessSegmentCaught(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly,
+                          const std::array<std::uint8_t, 6>& initialTicks,
+                          std::span<const std::uint8_t> stream, bool hitsDecoded) {
+  try {
+    ProcessSegment(study, totals, hitsOnly, initialTicks, stream, hitsDecoded);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void ReleaseFilteredHits(DerivedData& d) {
+  for (HoseHitList& list : d.filteredHits) list.clear();
 }
 
 }  // namespace
 
+bool ProcessSegmentHits(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly,
+                        const std::array<std::uint8_t, 6>& initialTicks,
+                        std::span<const std::uint8_t> stream, bool hitsDecoded) {
+  const bool complete = ProcessSegmentCaught(study, totals, hitsOnly, initialTicks, stream, hitsDecoded);
+  ReleaseFilteredHits(study.derived);
+  return complete;
+}
+
+void BinSegment(const DeviceData& study, COUNTER_DATA& totals, const VehicleList& vehicles,
+                const HitList& hits, BinList& bins) {
+  try {
+    BinStudy(study, totals, vehicles, 1, bins, hits);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the bins stay as far as they were made.
+  }
+}
+
 int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool releaseFilteredHits,
                  QVDateTime /*segmentStart*/, const std::array<std::uint8_t, 6>& initialTicks,
                  std::int32_t streamLength, const std::uint8_t* stream) {
-  try {
-    ProcessSegment(study, totals, hitsOnly, initialTicks, streamLength, stream);
-  } catch (const std::bad_alloc&) {
-    // Out of memory: the run ends with the lists as far as they were built. Every list keeps
-    // what it held before the failed addition.
+  COUNTER_DATA scratch;
+  COUNTER_DATA& t = totals != nullptr ? *totals : scratch;
+  DerivedData& d = study.derived;
+  if (ProcessSegmentCaught(study, t, hitsOnly, initialTicks, StreamBytes(streamLength, stream),
+                           false)) {
+    BinSegment(study, t, d.vehicles, d.studyHits, d.binnedData);
   }
-  if (releaseFilteredHits) {
-    for (HoseHitList& list : study.derived.filteredHits) list.clear();
-  }
+  if (releaseFilteredHits) ReleaseFilteredHits(d);
   return 0;
 }
 

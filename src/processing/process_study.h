@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/qv_date_time.h"
 #include "study/counter_data.h"
@@ -15,7 +16,9 @@ namespace owb {
 
 // study: the study to process; its derived lists are rebuilt (the bin list and totals carry on).
 // totals: the record to add to, or null for a scratch record that is dropped.
-// hitsOnly: only hits are wanted (no covered-hit subtraction, pairing or vehicles).
+// hitsOnly: only hits are wanted (no covered-hit subtraction, pairing or vehicles). The merged
+// hit list is made in this mode and whenever the run found no vehicles (it is binned then); a
+// run with vehicles leaves it empty, since nothing reads it.
 // releaseFilteredHits: empty the per-hose filtered lists at the end (the clusters' links into
 // them are then no longer valid).
 // segmentStart: start of the segment; hit times count from the study start instead.
@@ -24,5 +27,20 @@ namespace owb {
 int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool releaseFilteredHits,
                  QVDateTime segmentStart, const std::array<std::uint8_t, 6>& initialTicks,
                  std::int32_t streamLength, const std::uint8_t* stream);
+
+// The two halves of ProcessStudy, for the study-level run, which bins each day while the next day
+// is processed.
+//
+// ProcessSegmentHits: every step before binning; the filtered hits are released at the end.
+// With hitsDecoded the segment's hits are already in the study's decodedHits (the day scan decodes
+// them on its way over the memory) and stream is not read again. Returns false when memory ran
+// out part-way: the lists stay as far as they were built and the segment is not to be binned.
+bool ProcessSegmentHits(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly,
+                        const std::array<std::uint8_t, 6>& initialTicks,
+                        std::span<const std::uint8_t> stream, bool hitsDecoded);
+// BinSegment: the binning of a processed segment's vehicles, or of its merged hits when it has
+// no vehicles, into bins; running out of memory ends it where it stands.
+void BinSegment(const DeviceData& study, COUNTER_DATA& totals, const VehicleList& vehicles,
+                const HitList& hits, BinList& bins);
 
 }  // namespace owb

@@ -1,6 +1,8 @@
 #include "processing/scan_days.h"
 
 #include <cmath>
+#include <span>
+#include <utility>
 
 #include "processing/hit_stream_format.h"
 #include "processing/process_study.h"
@@ -17,35 +19,64 @@ std::array<std::uint8_t, 6> TickBytes(std::uint64_t count) {
   return bytes;
 }
 
+// Cuts the memory into days and has each day processed and binned. The scan decodes each day's
+// hits on its way over the records, so processing does not walk them again, except where the
+// two walks part: after a rejected eight-byte record the scan resumes one byte on while the
+// decoder skips the record, so such a day is decoded again from its bytes.
 class DayWalk {
  public:
-  DayWalk(DeviceData& study, bool countOnly, const SegmentDone& segmentDone)
-      : study_(study), countOnly_(countOnly), segmentDone_(segmentDone) {}
+  DayWalk(DeviceData& study, bool countOnly, const SegmentDone& segmentDone, DayBinning binning)
+      : study_(study), countOnly_(countOnly), segmentDone_(segmentDone), binner_(study, binning) {}
+
+  // The hits of the day being scanned, decoded as the decoder decodes its segment. They go
+  // straight into the study's list: the day before is done with it by then.
+  HitList& dayHits() {
+    if (dayDone_) {
+      study_.derived.decodedHits.clear();
+      dayDone_ = false;
+    }
+    return study_.derived.decodedHits;
+  }
+  // The scan's walk and the decoder's have parted in this day.
+  void WalksParted() { walksParted_ = true; }
 
   // Processes the bytes [first, end) as one segment starting at start with the given ticks.
   void Segment(std::size_t first, std::size_t end, QVDateTime start,
                const std::array<std::uint8_t, 6>& startTicks) {
+    const bool decoded = !walksParted_;
+    walksParted_ = false;
     if (end <= first) return;
     MEMORY_CHUNK_LLIST& chunk = study_.derived.chunks.emplace_back();
     chunk.offset = static_cast<std::uint32_t>(first);
     chunk.size = static_cast<std::int32_t>(end - first);
     chunk.start = start;
     chunk.startTicks = startTicks;
-    ProcessStudy(study_, &study_.totals, countOnly_, /*releaseFilteredHits=*/true, start,
-                 startTicks, chunk.size, study_.rawMemory.data() + first);
+    dayDone_ = true;
+    const std::span<const std::uint8_t> bytes(study_.rawMemory.data() + first, end - first);
+    if (!ProcessSegmentHits(study_, study_.totals, countOnly_, startTicks, bytes, decoded)) {
+      binner_.Skip();
+      return;
+    }
     if (segmentDone_) segmentDone_(study_);
+    binner_.Bin();
   }
+
+  void Finish() { binner_.Finish(); }
 
  private:
   DeviceData& study_;
   bool countOnly_;
   const SegmentDone& segmentDone_;
+  bool dayDone_ = false;  // the study's decoded hits are those of a day already processed
+  bool walksParted_ = false;
+  DayBinner binner_;
 };
 
 template <typename ReadRecord>
-std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool checkStatusCodes,
-                  bool countOnly, DecodeCounts& counts, const SegmentDone& segmentDone) {
-  DayWalk walk(study, countOnly, segmentDone);
+std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eightByte,
+                  bool countOnly, DecodeCounts& counts, const SegmentDone& segmentDone,
+                  DayBinning binning) {
+  DayWalk walk(study, countOnly, segmentDone, binning);
   const std::uint8_t* s = study.rawMemory.data();
   const std::size_t size = study.rawMemory.size();
   const QVDateTime startTime = study.startTime;
@@ -64,7 +95,7 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool chec
       offset += 1;
       continue;
     }
-    if (checkStatusCodes && r.isStatus && r.statusCode > 2 && (s[offset + 1] & 0x80) != 0) {
+    if (eightByte && r.isStatus && r.statusCode > 2 && (s[offset + 1] & 0x80) != 0) {
       counts.corruptedBytes += 1;
     }
     if (r.setsCount) {
@@ -72,6 +103,7 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool chec
       if (t > kMaxHitSeconds) {
         // The count keeps its value; the walk resumes one byte on.
         counts.corruptedBytes += 1;
+        if (eightByte) walk.WalksParted();
         offset += 1;
         continue;
       }
@@ -93,16 +125,26 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool chec
       }
       timeBefore = t;
     }
+    if (r.isHit) {
+      TIMESTAMP_DATA& hit = walk.dayHits().emplace_back();
+      hit.time.SetFromTicks(count, tickRate);
+      hit.channel = r.channel;
+      hit.attribute1 = r.attribute1;
+      hit.attribute2 = r.attribute2;
+      hit.attribute3 = r.attribute3;
+      hit.streamOffset = static_cast<std::uint32_t>(offset - segmentFirst);
+    }
     offset += r.length;
   }
   walk.Segment(segmentFirst, size, segmentStart, segmentTicks);
+  walk.Finish();
   return static_cast<std::int64_t>(size);
 }
 
 }  // namespace
 
-std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly, DecodeCounts& counts,
-                      const SegmentDone& segmentDone) {
+std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly,
+                      DecodeCounts& counts, const SegmentDone& segmentDone, DayBinning binning) {
   switch (format.encoding) {
     case MemoryEncoding::kNibble: {
       const bool high = format.highResolution;
@@ -111,7 +153,7 @@ std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool cou
           [high](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t count) {
             return ReadNibbleRecord(s, size, offset, count, high);
           },
-          format.tickRate, false, countOnly, counts, segmentDone);
+          format.tickRate, false, countOnly, counts, segmentDone, binning);
     }
     case MemoryEncoding::kEightByte:
       return Scan(
@@ -119,9 +161,9 @@ std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool cou
           [](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t) {
             return ReadEightByteRecord(s, size, offset);
           },
-          format.tickRate, true, countOnly, counts, segmentDone);
+          format.tickRate, true, countOnly, counts, segmentDone, binning);
     case MemoryEncoding::kFourByteCarry:
-      return Scan(study, ReadFourByteCarryRecord, format.tickRate, false, countOnly, counts, segmentDone);
+      return Scan(study, ReadFourByteCarryRecord, format.tickRate, false, countOnly, counts, segmentDone, binning);
     case MemoryEncoding::kNone:
     case MemoryEncoding::kTurningMovements:
       break;

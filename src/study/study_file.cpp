@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
@@ -193,18 +194,33 @@ std::int32_t TransferSchemeBlock(FieldWriter& io, DeviceData& study) {
   return kStudyFileOk;
 }
 
-// The raw memory: its signed 32-bit length, then the bytes.
-bool TransferRawMemory(FieldReader& io, std::vector<std::uint8_t>& memory) {
+// Where the raw memory's bytes lie in a file whose blocks before them were read from its first
+// piece only: the memory is then read straight from the file into the study.
+struct RawMemoryPlace {
+  bool present = false;
+  std::size_t offset = 0;  // of the first byte, from the start of the file
+  std::size_t length = 0;
+};
+
+// The raw memory: its signed 32-bit length, then the bytes. With a place to note, the bytes are
+// not taken from the image: only where they lie is noted.
+bool TransferRawMemory(FieldReader& io, std::vector<std::uint8_t>& memory, RawMemoryPlace* place) {
   ByteReader& in = io.reader();
   memory.clear();
   const std::int32_t length = in.I32();
-  if (in.failed() || length < 0 || !in.has(static_cast<std::size_t>(length))) return false;
+  if (in.failed() || length < 0) return false;
+  if (place != nullptr) {
+    *place = RawMemoryPlace{true, in.position(), static_cast<std::size_t>(length)};
+    return true;
+  }
+  if (!in.has(static_cast<std::size_t>(length))) return false;
   const std::span<const std::uint8_t> bytes = in.Take(static_cast<std::size_t>(length));
   memory.assign(bytes.begin(), bytes.end());
   return true;
 }
 
-bool TransferRawMemory(FieldWriter& io, const std::vector<std::uint8_t>& memory) {
+bool TransferRawMemory(FieldWriter& io, const std::vector<std::uint8_t>& memory,
+                       RawMemoryPlace* /*place*/) {
   io.writer().I32(static_cast<std::int32_t>(memory.size()));
   io.writer().Bytes(memory.data(), memory.size());
   return true;
@@ -214,7 +230,8 @@ bool TransferRawMemory(FieldWriter& io, const std::vector<std::uint8_t>& memory)
 // study, stops at the first failure with its result code, and mends block by block what older
 // writers stored otherwise.
 template <class Io>
-std::int32_t TransferStudy(Io& io, StudyFileHeader& header, DeviceData& study) {
+std::int32_t TransferStudy(Io& io, StudyFileHeader& header, DeviceData& study,
+                           RawMemoryPlace* memoryPlace = nullptr) {
   io(header);
   // A version cut short reads as 0.
   if (header.version > kStudyFileVersion) return kStudyFileNewerVersion;
@@ -245,7 +262,7 @@ std::int32_t TransferStudy(Io& io, StudyFileHeader& header, DeviceData& study) {
     if (result != kStudyFileOk) return result;
   }
 
-  if ((header.flags & kFlagRawMemory) && !TransferRawMemory(io, study.rawMemory)) {
+  if ((header.flags & kFlagRawMemory) && !TransferRawMemory(io, study.rawMemory, memoryPlace)) {
     return kStudyFileDamaged;
   }
   return kStudyFileOk;
@@ -288,13 +305,60 @@ std::vector<std::uint8_t> WriteStudyImage(DeviceData& study, std::int32_t versio
   return out.Release();
 }
 
-std::int32_t ReadStudyImage(DeviceData& study, std::span<const std::uint8_t> bytes) {
+namespace {
+
+std::int32_t ReadImage(DeviceData& study, std::span<const std::uint8_t> bytes,
+                       RawMemoryPlace* memoryPlace) {
   ByteReader in(bytes);
   // Files of the first generation begin directly with the version.
   if (StartsWithMagic(bytes)) in.Skip(kStudyFileMagicSize);
   StudyFileHeader header;
   FieldReader io(in);
-  return TransferStudy(io, header, study);
+  return TransferStudy(io, header, study, memoryPlace);
+}
+
+// The blocks before the raw memory are read from a first piece of this size; only a study whose
+// scheme is larger than that reads its whole file into memory first.
+constexpr std::size_t kStudyFileHeadBytes = std::size_t{1} << 20;
+
+std::int32_t ReadOwbFile(DeviceData& study, ReadableFile& file) {
+  const std::optional<std::uint64_t> size = file.size();
+  if (size && *size > kStudyFileHeadBytes) {
+    if (*size > kLargestStudyFile) return kStudyFileDamaged;
+    std::vector<std::uint8_t> head(kStudyFileHeadBytes);
+    if (!file.ReadAt(0, head)) return kStudyFileCannotOpen;
+    RawMemoryPlace place;
+    const std::int32_t result = ReadImage(study, head, &place);
+    if (result == kStudyFileOk) {
+      if (!place.present) return kStudyFileOk;
+      if (place.offset + place.length > *size) return kStudyFileDamaged;
+      // The memory goes straight from the file into the study: no copy of the file is made.
+      study.rawMemory.resize(place.length);
+      if (!file.ReadAt(place.offset, study.rawMemory)) {
+        study.rawMemory.clear();
+        return kStudyFileDamaged;
+      }
+      return kStudyFileOk;
+    }
+    // The blocks before the memory may run past the first piece: the whole file decides.
+    // Reading it again sets every field the first attempt set, from the same bytes.
+  }
+  std::vector<std::uint8_t> bytes;
+  switch (file.ReadAll(bytes, kLargestStudyFile)) {
+    case FileReadResult::Ok:
+      break;
+    case FileReadResult::TooLarge:
+      return kStudyFileDamaged;
+    default:
+      return kStudyFileCannotOpen;
+  }
+  return ReadImage(study, bytes, nullptr);
+}
+
+}  // namespace
+
+std::int32_t ReadStudyImage(DeviceData& study, std::span<const std::uint8_t> bytes) {
+  return ReadImage(study, bytes, nullptr);
 }
 
 std::int32_t SaveStudy(DeviceData& study, const std::string& path, const SaveStamp& stamp) {
@@ -321,18 +385,23 @@ std::int32_t LoadStudy(DeviceData& study, const std::string& path,
   if (IsForeignDataExtension(ext)) return kStudyFileForeign;
   if (ext != ".owb" && ext != ".oxd") return kStudyFileBadExtension;
 
-  std::vector<std::uint8_t> bytes;
-  switch (ReadFileBytes(path, bytes, kLargestStudyFile)) {
-    case FileReadResult::Ok:
-      break;
-    case FileReadResult::TooLarge:
-      return kStudyFileDamaged;
-    default:
-      return kStudyFileCannotOpen;
+  ReadableFile file;
+  if (file.Open(path) != FileReadResult::Ok) return kStudyFileCannotOpen;
+  std::int32_t result = kStudyFileOk;
+  if (ext == ".owb") {
+    result = ReadOwbFile(study, file);
+  } else {
+    std::vector<std::uint8_t> bytes;
+    switch (file.ReadAll(bytes, kLargestStudyFile)) {
+      case FileReadResult::Ok:
+        result = LoadLegacyStudy(study, bytes, schemes);
+        break;
+      case FileReadResult::TooLarge:
+        return kStudyFileDamaged;
+      default:
+        return kStudyFileCannotOpen;
+    }
   }
-
-  const std::int32_t result =
-      ext == ".owb" ? ReadStudyImage(study, bytes) : LoadLegacyStudy(study, bytes, schemes);
   if (result == kStudyFileOk || result == kStudyFileSeveralStudies) {
     study.modified = 0;
     study.fileName = FileNamePart(path);
