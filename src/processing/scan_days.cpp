@@ -46,6 +46,7 @@ class DayWalk {
     const bool decoded = !walksParted_;
     walksParted_ = false;
     if (end <= first) return;
+    dayHits();  // a day without hits still leaves the day before behind
     MEMORY_CHUNK_LLIST& chunk = study_.derived.chunks.emplace_back();
     chunk.offset = static_cast<std::uint32_t>(first);
     chunk.size = static_cast<std::int32_t>(end - first);
