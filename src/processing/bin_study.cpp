@@ -8,6 +8,7 @@
 
 #include "processing/bin_lookup.h"
 #include "processing/run_layout.h"
+#include "processing/time_limit.h"
 
 namespace owb {
 namespace {
@@ -29,7 +30,9 @@ std::int32_t WholeSpeed(double speed) {
 class WindowWalk {
  public:
   WindowWalk(const DeviceData& study, int binMinutes, BinList& bins)
-      : bins_(bins), length_(static_cast<std::uint64_t>(binMinutes) * QVDateTime::kMinute) {
+      : bins_(bins),
+        start_(study.startTime),
+        length_(static_cast<std::uint64_t>(binMinutes) * QVDateTime::kMinute) {
     shape_.speedBins = study.speedBins.numBins;
     shape_.classes = study.studyScheme != nullptr ? study.studyScheme->classCount : 0;
     shape_.gapBins = study.gapBins.numBins;
@@ -47,11 +50,14 @@ class WindowWalk {
       w0_ = QVDateTime(w1_.value() + (steps - 1) * length_);
       w1_ = QVDateTime(w0_.value() + length_);
     }
+    beforeW1_ = TimeLimit(start_, w1_);
   }
 
-  // The bin that counts an item at time t (advancing the windows, appending a bin when needed).
-  std::size_t BinFor(QVDateTime t) {
-    if (t >= w1_) {
+  // The bin that counts an item so many seconds after the study's start (advancing the
+  // windows, appending a bin when needed).
+  std::size_t BinFor(double seconds) {
+    if (!beforeW1_.Before(seconds)) {
+      const QVDateTime t = start_.AddSeconds(seconds);
       BINNED_DATA& current = bins_.back();
       // The windows from w0 up to the one holding t: all but w0 itself are empty, and w0 is
       // empty too unless it is the current bin's window.
@@ -61,6 +67,7 @@ class WindowWalk {
           current.emptyAfter + static_cast<std::int64_t>(empty), INT32_MAX));
       w0_ = QVDateTime(w1_.value() + (steps - 1) * length_);
       w1_ = QVDateTime(w0_.value() + length_);
+      beforeW1_ = TimeLimit(start_, w1_);
       if (w0_ != current.binStart) bins_.Append(w0_, shape_);
     }
     return bins_.size() - 1;
@@ -68,10 +75,12 @@ class WindowWalk {
 
  private:
   BinList& bins_;
+  QVDateTime start_;
   std::uint64_t length_;
   BinShape shape_;
   QVDateTime w0_;
   QVDateTime w1_;
+  TimeLimit beforeW1_;  // an item is in the current window
 };
 
 // The speed bin of every whole speed a vehicle is likely to have, worked out once per run.
@@ -117,7 +126,7 @@ void BinVehicles(const DeviceData& study, COUNTER_DATA& totals, const VehicleLis
   const SpeedBinTable speedBin(study.speedBins, metric);
   const VEHICLE_DATA* earlier = nullptr;
   for (const VEHICLE_DATA& v : vehicles) {
-    const std::size_t i = walk.BinFor(study.startTime.AddSeconds(v.firstHitA.seconds));
+    const std::size_t i = walk.BinFor(v.firstHitA.seconds);
     BINNED_DATA& bin = bins[i];
     const int n = v.lane;
     const int c = v.vehicleClass;
@@ -195,7 +204,7 @@ void BinHits(const DeviceData& study, COUNTER_DATA& totals, const HitList& hits,
   const int gapBinCount = study.gapBins.numBins;
   for (std::size_t k = 0; k < hits.size(); ++k) {
     const TIMESTAMP_DATA& hit = hits[k];
-    BINNED_DATA& bin = bins[walk.BinFor(study.startTime.AddSeconds(hit.time.seconds))];
+    BINNED_DATA& bin = bins[walk.BinFor(hit.time.seconds)];
     if (hit.channel < 4) bin[bin_slot::Hits(hit.channel)] += 1;
     if (countPairs) {
       const int lane = pairs.Add(hit);

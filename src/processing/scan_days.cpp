@@ -6,6 +6,7 @@
 
 #include "processing/hit_stream_format.h"
 #include "processing/process_study.h"
+#include "processing/time_limit.h"
 
 namespace owb {
 namespace {
@@ -84,6 +85,7 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eigh
   std::uint64_t count = 0;
   double timeBefore = 0.0;
   QVDateTime nextMidnight;
+  TimeLimit beforeMidnight;
   std::size_t segmentFirst = 0;
   QVDateTime segmentStart = startTime;
   std::array<std::uint8_t, 6> segmentTicks{};
@@ -110,19 +112,20 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eigh
       }
       count = r.count;
       if (timeBefore > t) counts.backwardSteps += 1;
-      const QVDateTime at = startTime.AddSeconds(t);
       if (timeBefore == 0.0) {
         segmentStart = startTime;
-        nextMidnight = at.StartOfDay();
+        nextMidnight = startTime.AddSeconds(t).StartOfDay();
         nextMidnight.AddDays(1);
+        beforeMidnight = TimeLimit(startTime, nextMidnight);
       }
-      if (at >= nextMidnight) {
+      if (!beforeMidnight.Before(t)) {
         walk.Segment(segmentFirst, offset, segmentStart, segmentTicks);
         segmentFirst = offset;
         segmentTicks = TickBytes(count);
         segmentStart = nextMidnight;
-        nextMidnight = at.StartOfDay();
+        nextMidnight = startTime.AddSeconds(t).StartOfDay();
         nextMidnight.AddDays(1);
+        beforeMidnight = TimeLimit(startTime, nextMidnight);
       }
       timeBefore = t;
     }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "settings/bin_defaults.h"
 #include "processing/bin_study.h"
+#include "processing/time_limit.h"
 #include "processing/study_fixture.h"
 
 namespace owb {
@@ -248,6 +250,29 @@ TEST(BinStudy, AnItemFarAheadCountsEveryEmptyWindowBetween) {
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[0].emptyAfter, 8);
   EXPECT_EQ(q[1].binStart, At(12, 15, 0));
+}
+
+// The quick side test agrees with the exact sum everywhere, right at the moment included: times a
+// few units of the last place around each limit, a limit on the start itself, and times beyond
+// any counter's range.
+TEST(TimeLimit, AgreesWithTheExactSumAroundTheLimit) {
+  const QVDateTime start = QVDateTime(At(10, 3, 27).value() + 123457);
+  for (const double limitSeconds : {0.0, 0.000001, 32.876543, 86399.999999, 86400.0, 1e6 + 0.5, 3.78e8}) {
+    const QVDateTime limit(start.value() + static_cast<std::uint64_t>(limitSeconds * 1e6 + 0.5));
+    const TimeLimit before(start, limit);
+    double s = limitSeconds;
+    for (int i = 0; i < 64; ++i) s = std::nextafter(s, -1.0);
+    for (int i = 0; i < 128; ++i, s = std::nextafter(s, 1e300)) {
+      ASSERT_EQ(before.Before(s), start.AddSeconds(s) < limit) << limitSeconds << " " << s;
+    }
+    for (const double far : {limitSeconds - 1.5e-6, limitSeconds - 0.9e-6, limitSeconds + 0.9e-6,
+                             limitSeconds + 1.5e-6, limitSeconds + 3600.0}) {
+      if (far < 0.0) continue;
+      ASSERT_EQ(before.Before(far), start.AddSeconds(far) < limit) << limitSeconds << " " << far;
+    }
+  }
+  EXPECT_FALSE(TimeLimit(start, start).Before(0.0));
+  EXPECT_TRUE(TimeLimit(start, QVDateTime(start.value() + 1)).Before(0.0));
 }
 
 TEST(BinStudy, RejectsANonPositiveBinLength) {
