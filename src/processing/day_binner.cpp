@@ -7,8 +7,8 @@
 
 namespace owb {
 
-DayBinner::DayBinner(DeviceData& study, DayBinning mode) : study_(study) {
-  if (mode != DayBinning::kBeside) return;
+DayBinner::DayBinner(DeviceData& study, bool onItsOwnThread) : study_(study) {
+  if (!onItsOwnThread) return;
   try {
     thread_ = std::thread([this] { Run(); });
     beside_ = true;

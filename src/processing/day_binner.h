@@ -1,10 +1,9 @@
 #pragma once
-// The binning of a study's days, beside their processing. Days are independent until they are
-// binned: a day's decoding, pairing and classification need nothing of the day before but the
-// running counts every run adds to, while binning continues the study's one bin list. So the
-// binning of a day can run on a second thread while the caller's thread processes the next day.
-// The days are binned in their order, each with the lists its processing made, so the bins and
-// totals come out as if every day had been binned right after its processing.
+// The binning of a study's days, beside their processing: binning continues the study's one bin
+// list and needs nothing else of a day but its vehicles (or merged hits), so a day can be binned
+// on a thread of its own while the next day is processed. The days are binned in their order,
+// each with the lists its processing made, so the bins and totals come out as if every day had
+// been binned right after its processing.
 
 #include <condition_variable>
 #include <mutex>
@@ -15,14 +14,10 @@
 
 namespace owb {
 
-enum class DayBinning {
-  kBeside,  // on a thread of its own, while the next day is processed
-  kInline,  // on the caller's thread, right after each day's processing
-};
-
 class DayBinner {
  public:
-  DayBinner(DeviceData& study, DayBinning mode);
+  // onItsOwnThread: bin beside the callers of Bin(); otherwise Bin() bins there and then.
+  DayBinner(DeviceData& study, bool onItsOwnThread);
   ~DayBinner();
   DayBinner(const DayBinner&) = delete;
   DayBinner& operator=(const DayBinner&) = delete;

@@ -162,7 +162,7 @@ QVDateTime FindFirstDataTime(const BinList& bins, int hoseCount, QVDateTime star
 }
 
 int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, DecodeCounts* countsOut,
-                const SegmentDone& segmentDone, DayBinning binning) {
+                const SegmentDone& segmentDone, DayThreads threads) {
   SetProcessingFlags(study);
   study.ResetActive();
   PrepareStudyScheme(study);
@@ -182,7 +182,7 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
     counts.bytesScanned = -1;
   } else {
     counts.bytesScanned = ScanDays(study, HitStreamFormatOf(*encoding, study.highResolution != 0),
-                                   countOnly, counts, segmentDone, binning);
+                                   countOnly, counts, segmentDone, threads);
   }
   if (countsOut != nullptr) *countsOut = counts;
   if (showWarnings) WarnAboutDamage(counts, prompt);

@@ -11,12 +11,13 @@ namespace owb {
 
 // showWarnings: tell the user, through prompt, about damage and a short/long layout whose short
 // hose saw more hits. segmentDone sees each day's vehicles as soon as the day is processed.
-// Each day is binned on a second thread while the next day is processed, unless binning asks
-// for the caller's thread; the results are the same. Returns 0, or -1 when the study's storage
+// The days' classification and binning run on other threads beside the decoding and pairing of
+// the days after them, unless threads asks for the caller's thread alone; the results are the
+// same. Returns 0, or -1 when the study's storage
 // kind has no decoder.
 int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt,
                 DecodeCounts* counts = nullptr, const SegmentDone& segmentDone = {},
-                DayBinning binning = DayBinning::kBeside);
+                DayThreads threads = DayThreads::kOverlapped);
 
 // The start of the first run of three consecutive one-minute intervals in which one of the first
 // hoseCount channels has 4 or more hits; the study's start when there is none.

@@ -41,14 +41,12 @@ void KeepHitsWithoutEchoes(const RunLayout& layout, bool removeDwells, DerivedDa
   }
 }
 
-// The dwell filter on every hose, then the hits the covering pairs explain off the lanes of
-// short/long layouts.
+// The hits split by hose and through the dwell filter, then the hits the covering pairs explain
+// off the lanes of short/long layouts.
 void FilterHits(const RunLayout& layout, const DeviceData& study, DerivedData& d,
                 COUNTER_DATA& totals) {
-  for (std::size_t h = 0; h < DerivedData::kHoses; ++h) {
-    FilterDwell(d.hoseHits[h], layout.dwellOfHose[h], study.removeDwells != 0, d.filteredHits[h],
-                totals);
-  }
+  SplitAndFilterHits(layout, d.decodedHits, study.removeDwells != 0, d.hoseHits, d.filteredHits,
+                     totals);
   for (int n = 1; n <= layout.laneCount; ++n) {
     const RunLane& lane = layout.lane(n);
     if (lane.spacingCm != 0 && lane.hasC && lane.hasD) {
@@ -69,12 +67,13 @@ void PairLaneAxles(const RunLayout& layout, const DeviceData& study, DerivedData
   }
 }
 
-// Hits left on each hose that some lane uses.
-void CountKeptHits(const DerivedData& d, COUNTER_DATA& totals) {
+// Hits left on each hose that some lane uses. Every hit of a hose carries the lane mask of its
+// channel, so a hose's hits count whole or not at all.
+void CountKeptHits(const RunLayout& layout, const DerivedData& d, COUNTER_DATA& totals) {
   for (std::size_t h = 0; h < DerivedData::kHoses; ++h) {
-    std::int32_t kept = 0;
-    for (const TIMESTAMP_HOSE_DATA2& hit : d.filteredHits[h]) kept += hit.laneMask != 0;
-    totals[totals_slot::HitsKept(static_cast<int>(h))] += kept;
+    if (layout.laneMaskOfChannel[h] == 0) continue;
+    totals[totals_slot::HitsKept(static_cast<int>(h))] +=
+        static_cast<std::int32_t>(d.filteredHits[h].size());
   }
 }
 
@@ -103,44 +102,59 @@ void ClassifyLanes(const RunLayout& layout, DeviceData& study, COUNTER_DATA& tot
   }
 }
 
-void ProcessSegment(DeviceData& study, COUNTER_DATA& t, bool hitsOnly,
-                    const std::array<std::uint8_t, 6>& initialTicks,
-                    std::span<const std::uint8_t> stream, bool hitsDecoded) {
+RunLayout LayoutOf(const DeviceData& study) {
   const LAYOUT_DATA& layoutData = study.activeLayout != nullptr ? *study.activeLayout : study.layout;
   const ProcessingSettings& settings =
       study.activeProcessing != nullptr ? *study.activeProcessing : study.processing;
-  const RunLayout layout = ReadRunLayout(layoutData, settings);
-  DerivedData& d = study.derived;
+  return ReadRunLayout(layoutData, settings);
+}
 
+// The steps that need nothing but the segment's own hits: decoding, splitting, filtering, the
+// covered hits and the pairing into clusters, all into `d`.
+void ProcessFront(const DeviceData& study, DerivedData& d, COUNTER_DATA& t, bool hitsOnly,
+                  const std::array<std::uint8_t, 6>& initialTicks,
+                  std::span<const std::uint8_t> stream, bool hitsDecoded) {
+  const RunLayout layout = LayoutOf(study);
   const HitStreamFormat format = ChooseHitStreamFormat(
       study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
   if (format.tickRate > 0.0) d.tickRate = format.tickRate;  // formats without hits keep the rate
-  if (hitsDecoded) {
-    HitList decoded = std::move(d.decodedHits);
-    d.ClearProcessingLists(MaximaOf(study));
-    d.decodedHits = std::move(decoded);
-  } else {
-    d.ClearProcessingLists(MaximaOf(study));
-    DecodeHitStream(format, TickCount(initialTicks), stream, d.decodedHits);
-  }
-  SplitHitsByHose(layout, d.decodedHits, d.hoseHits, t);
-
+  if (!hitsDecoded) d.decodedHits.clear();
+  for (auto& list : d.hoseHits) list.clear();
+  for (auto& list : d.filteredHits) list.clear();
+  for (auto& list : d.laneClusters) list.Clear(MaximaOf(study));
+  if (!hitsDecoded) DecodeHitStream(format, TickCount(initialTicks), stream, d.decodedHits);
   if (hitsOnly) {
+    SplitHitsByHose(layout, d.decodedHits, d.hoseHits, t);
     KeepHitsWithoutEchoes(layout, study.removeDwells != 0, d, t);
   } else {
     FilterHits(layout, study, d, t);
     PairLaneAxles(layout, study, d, t);
-    CountKeptHits(d, t);
+    CountKeptHits(layout, d, t);
+  }
+}
+
+// The steps from the clusters on, on the study's own lists: groups, measurements,
+// classification, the vehicle list and its totals, and the merged hits where they are read.
+void ProcessBack(DeviceData& study, COUNTER_DATA& t, bool hitsOnly) {
+  const RunLayout layout = LayoutOf(study);
+  DerivedData& d = study.derived;
+  if (!hitsOnly) {
     GroupAndMeasureClusters(layout, study, d);
     ClassifyLanes(layout, study, t);
     MergeLaneVehicles(d.laneVehicles, layout.laneCount, d.vehicles);
     CountVehicleTotals(layout, d.laneVehicles, d.vehicles, t);
   }
-
   // Binning takes the merged hits only when there are no vehicles; a hits-only run is asked for
   // by readers of hits.
   if (hitsOnly || d.vehicles.empty()) MergeHits(layout, d.filteredHits, d.studyHits);
   study.processed = 1;
+}
+
+// The lists a run makes after its clusters, emptied (keeping their memory) for the next run.
+void ClearBackLists(DerivedData& d) {
+  d.studyHits.clear();
+  d.vehicles.Clear();
+  for (auto& list : d.laneVehicles) list.Clear();
 }
 
 std::span<const std::uint8_t> StreamBytes(std::int32_t streamLength, const std::uint8_t* stream) {
@@ -149,29 +163,35 @@ std::span<const std::uint8_t> StreamBytes(std::int32_t streamLength, const std::
              : std::span<const std::uint8_t>();
 }
 
-// The steps before binning; false when memory ran out part-way (every list then keeps what it
-// held before the failed addition).
-bool ProcessSegmentCaught(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly,
-                          const std::array<std::uint8_t, 6>& initialTicks,
-                          std::span<const std::uint8_t> stream, bool hitsDecoded) {
-  try {
-    ProcessSegment(study, totals, hitsOnly, initialTicks, stream, hitsDecoded);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
 void ReleaseFilteredHits(DerivedData& d) {
   for (HoseHitList& list : d.filteredHits) list.clear();
 }
 
 }  // namespace
 
-bool ProcessSegmentHits(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly,
-                        const std::array<std::uint8_t, 6>& initialTicks,
-                        std::span<const std::uint8_t> stream, bool hitsDecoded) {
-  const bool complete = ProcessSegmentCaught(study, totals, hitsOnly, initialTicks, stream, hitsDecoded);
+bool ProcessSegmentFront(const DeviceData& study, DerivedData& area, COUNTER_DATA& totals,
+                         bool hitsOnly, const std::array<std::uint8_t, 6>& initialTicks,
+                         std::span<const std::uint8_t> stream, bool hitsDecoded) {
+  try {
+    ProcessFront(study, area, totals, hitsOnly, initialTicks, stream, hitsDecoded);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the run ends with the lists as far as they were built. Every list keeps
+    // what it held before the failed addition.
+    return false;
+  }
+  return true;
+}
+
+bool ProcessSegmentBack(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly, bool frontComplete) {
+  ClearBackLists(study.derived);
+  bool complete = frontComplete;
+  if (complete) {
+    try {
+      ProcessBack(study, totals, hitsOnly);
+    } catch (const std::bad_alloc&) {
+      complete = false;
+    }
+  }
   ReleaseFilteredHits(study.derived);
   return complete;
 }
@@ -191,9 +211,14 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
   COUNTER_DATA scratch;
   COUNTER_DATA& t = totals != nullptr ? *totals : scratch;
   DerivedData& d = study.derived;
-  if (ProcessSegmentCaught(study, t, hitsOnly, initialTicks, StreamBytes(streamLength, stream),
-                           false)) {
-    BinSegment(study, t, d.vehicles, d.studyHits, d.binnedData);
+  ClearBackLists(d);
+  try {
+    ProcessFront(study, d, t, hitsOnly, initialTicks, StreamBytes(streamLength, stream), false);
+    ProcessBack(study, t, hitsOnly);
+    BinStudy(study, t, d.vehicles, 1, d.binnedData, d.studyHits);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the run ends with the lists as far as they were built. Every list keeps
+    // what it held before the failed addition.
   }
   if (releaseFilteredHits) ReleaseFilteredHits(d);
   return 0;

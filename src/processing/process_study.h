@@ -28,16 +28,21 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
                  QVDateTime segmentStart, const std::array<std::uint8_t, 6>& initialTicks,
                  std::int32_t streamLength, const std::uint8_t* stream);
 
-// The two halves of ProcessStudy, for the study-level run, which bins each day while the next day
-// is processed.
+// The steps of ProcessStudy in three parts, for the study-level run, which runs them for
+// consecutive days on different threads. Each returns false when memory ran out part-way; the
+// lists then stay as far as they were built.
 //
-// ProcessSegmentHits: every step before binning; the filtered hits are released at the end.
-// With hitsDecoded the segment's hits are already in the study's decodedHits (the day scan decodes
-// them on its way over the memory) and stream is not read again. Returns false when memory ran
-// out part-way: the lists stay as far as they were built and the segment is not to be binned.
-bool ProcessSegmentHits(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly,
-                        const std::array<std::uint8_t, 6>& initialTicks,
-                        std::span<const std::uint8_t> stream, bool hitsDecoded);
+// ProcessSegmentFront: everything that needs only the segment's own hits (decoding, splitting,
+// filtering, covered hits, pairing, the kept-hit counts), into `area`; the study is only read.
+// With hitsDecoded the area's decodedHits already hold the segment's hits (the day scan decodes
+// them on its way over the memory) and stream is not read again.
+bool ProcessSegmentFront(const DeviceData& study, DerivedData& area, COUNTER_DATA& totals,
+                         bool hitsOnly, const std::array<std::uint8_t, 6>& initialTicks,
+                         std::span<const std::uint8_t> stream, bool hitsDecoded);
+// ProcessSegmentBack: on the study's lists, once they hold the front's filtered hits and
+// clusters: groups, measurements, classification, the vehicle list and its totals and the merged
+// hits (only its clearing when the front did not complete). The filtered hits are released.
+bool ProcessSegmentBack(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly, bool frontComplete);
 // BinSegment: the binning of a processed segment's vehicles, or of its merged hits when it has
 // no vehicles, into bins; running out of memory ends it where it stands.
 void BinSegment(const DeviceData& study, COUNTER_DATA& totals, const VehicleList& vehicles,

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "processing/hit_stream_format.h"
-#include "processing/process_study.h"
+#include "processing/day_pipeline.h"
 #include "processing/time_limit.h"
 
 namespace owb {
@@ -26,18 +26,11 @@ std::array<std::uint8_t, 6> TickBytes(std::uint64_t count) {
 // decoder skips the record, so such a day is decoded again from its bytes.
 class DayWalk {
  public:
-  DayWalk(DeviceData& study, bool countOnly, const SegmentDone& segmentDone, DayBinning binning)
-      : study_(study), countOnly_(countOnly), segmentDone_(segmentDone), binner_(study, binning) {}
+  DayWalk(DeviceData& study, bool countOnly, const SegmentDone& segmentDone, DayThreads threads)
+      : pipeline_(study, countOnly, segmentDone, threads) {}
 
-  // The hits of the day being scanned, decoded as the decoder decodes its segment. They go
-  // straight into the study's list: the day before is done with it by then.
-  HitList& dayHits() {
-    if (dayDone_) {
-      study_.derived.decodedHits.clear();
-      dayDone_ = false;
-    }
-    return study_.derived.decodedHits;
-  }
+  // The hits of the day being scanned, decoded as the decoder decodes its segment.
+  HitList& dayHits() { return pipeline_.dayHits(); }
   // The scan's walk and the decoder's have parted in this day.
   void WalksParted() { walksParted_ = true; }
 
@@ -47,38 +40,26 @@ class DayWalk {
     const bool decoded = !walksParted_;
     walksParted_ = false;
     if (end <= first) return;
-    dayHits();  // a day without hits still leaves the day before behind
-    MEMORY_CHUNK_LLIST& chunk = study_.derived.chunks.emplace_back();
+    MEMORY_CHUNK_LLIST chunk;
     chunk.offset = static_cast<std::uint32_t>(first);
     chunk.size = static_cast<std::int32_t>(end - first);
     chunk.start = start;
     chunk.startTicks = startTicks;
-    dayDone_ = true;
-    const std::span<const std::uint8_t> bytes(study_.rawMemory.data() + first, end - first);
-    if (!ProcessSegmentHits(study_, study_.totals, countOnly_, startTicks, bytes, decoded)) {
-      binner_.Skip();
-      return;
-    }
-    if (segmentDone_) segmentDone_(study_);
-    binner_.Bin();
+    pipeline_.Day(chunk, decoded);
   }
 
-  void Finish() { binner_.Finish(); }
+  void Finish() { pipeline_.Finish(); }
 
  private:
-  DeviceData& study_;
-  bool countOnly_;
-  const SegmentDone& segmentDone_;
-  bool dayDone_ = false;  // the study's decoded hits are those of a day already processed
+  DayPipeline pipeline_;
   bool walksParted_ = false;
-  DayBinner binner_;
 };
 
 template <typename ReadRecord>
 std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eightByte,
                   bool countOnly, DecodeCounts& counts, const SegmentDone& segmentDone,
-                  DayBinning binning) {
-  DayWalk walk(study, countOnly, segmentDone, binning);
+                  DayThreads threads) {
+  DayWalk walk(study, countOnly, segmentDone, threads);
   const std::uint8_t* s = study.rawMemory.data();
   const std::size_t size = study.rawMemory.size();
   const QVDateTime startTime = study.startTime;
@@ -131,7 +112,10 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eigh
     }
     if (r.isHit) {
       TIMESTAMP_DATA& hit = walk.dayHits().emplace_back();
-      hit.time.SetFromTicks(count, tickRate);
+      // What SetFromTicks(count, tickRate) gives: the seconds are those just worked out.
+      hit.time.ticks = count;
+      hit.time.fromSeconds = 0;
+      hit.time.seconds = timeBefore;
       hit.channel = r.channel;
       hit.attribute1 = r.attribute1;
       hit.attribute2 = r.attribute2;
@@ -148,7 +132,7 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eigh
 }  // namespace
 
 std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly,
-                      DecodeCounts& counts, const SegmentDone& segmentDone, DayBinning binning) {
+                      DecodeCounts& counts, const SegmentDone& segmentDone, DayThreads threads) {
   switch (format.encoding) {
     case MemoryEncoding::kNibble: {
       const bool high = format.highResolution;
@@ -157,7 +141,7 @@ std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool cou
           [high](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t count) {
             return ReadNibbleRecord(s, size, offset, count, high);
           },
-          format.tickRate, false, countOnly, counts, segmentDone, binning);
+          format.tickRate, false, countOnly, counts, segmentDone, threads);
     }
     case MemoryEncoding::kEightByte:
       return Scan(
@@ -165,9 +149,9 @@ std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool cou
           [](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t) {
             return ReadEightByteRecord(s, size, offset);
           },
-          format.tickRate, true, countOnly, counts, segmentDone, binning);
+          format.tickRate, true, countOnly, counts, segmentDone, threads);
     case MemoryEncoding::kFourByteCarry:
-      return Scan(study, ReadFourByteCarryRecord, format.tickRate, false, countOnly, counts, segmentDone, binning);
+      return Scan(study, ReadFourByteCarryRecord, format.tickRate, false, countOnly, counts, segmentDone, threads);
     case MemoryEncoding::kNone:
     case MemoryEncoding::kTurningMovements:
       break;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "processing/day_binner.h"
 #include "study/device_data.h"
 
 namespace owb {
@@ -17,17 +16,23 @@ struct DecodeCounts {
   std::int64_t bytesScanned = 0;  // -1 when the memory format has no hits to scan
 };
 
-// Called after each segment has been processed, on the caller's thread, with the study's lists of
-// that segment. Its bins may still be in the making: binning runs beside the next segment.
+// Called after each segment has been processed, one segment after the other, with the study's
+// vehicles, clusters and totals of that segment; it may run on another thread than the caller's,
+// and the segment's bins may still be in the making.
 using SegmentDone = std::function<void(const DeviceData& study)>;
+
+// How the study-level run spreads a study's days over threads.
+enum class DayThreads {
+  kOverlapped,  // a day's classification and binning run beside the next day's decoding and pairing
+  kOne,         // every step of every day on the caller's thread, one day after the other
+};
 
 struct HitStreamFormat;
 
 // Walks the raw memory, cuts it at each midnight and processes each segment (appended to the
-// study's chunk list), binning each beside the next or right after it. Adds what it finds to
-// counts and returns the bytes scanned.
+// study's chunk list). Adds what it finds to counts and returns the bytes scanned.
 std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly,
                       DecodeCounts& counts, const SegmentDone& segmentDone,
-                      DayBinning binning = DayBinning::kBeside);
+                      DayThreads threads = DayThreads::kOverlapped);
 
 }  // namespace owb

@@ -1,7 +1,8 @@
-// The study-level run bins each day on a second thread while the next day is processed, and
-// decodes each day's hits once, on the day scan's walk over the memory. Both must give what the
-// plain run gives: every day processed and binned in turn by ProcessStudy, decoding its segment
-// from the bytes. Compared on generated studies, bin by bin and slot by slot.
+// The study-level run classifies and bins each day on other threads while the next day is
+// decoded and paired, and decodes each day's hits once, on the day scan's walk over the memory.
+// Both must give what the plain run gives: every day processed and binned in turn by
+// ProcessStudy, decoding its segment from the bytes. Compared on generated studies, bin by bin
+// and slot by slot.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ struct Outcome {
   int result = 0;
 };
 
-Outcome Decode(DeviceData& study, DayBinning binning) {
+Outcome Decode(DeviceData& study, DayThreads threads) {
   Outcome out;
   DefaultAnswerPrompt prompt;
   out.result = DecodeStudy(
@@ -48,7 +49,7 @@ Outcome Decode(DeviceData& study, DayBinning binning) {
         auto& day = out.days.emplace_back();
         for (const VEHICLE_DATA& v : s.derived.vehicles) day.emplace_back(v.firstHitA.seconds, v.vehicleClass);
       },
-      binning);
+      threads);
   return out;
 }
 
@@ -72,15 +73,18 @@ void ExpectSameTotals(const COUNTER_DATA& a, const COUNTER_DATA& b, int except =
   }
 }
 
-// Binning beside the processing gives, day by day and bin by bin, what binning each day right
-// after its processing gives.
-void ExpectBesideAsInline(const trafficgen::Scenario& scenario, bool classify) {
+// Days spread over threads give, day by day and bin by bin, what every day processed whole on one
+// thread gives.
+void ExpectOverlappedAsOneThread(const trafficgen::Scenario& scenario, bool classify) {
   DeviceData beside;
   DeviceData inlined;
   Generate(beside, scenario, classify);
   Generate(inlined, scenario, classify);
-  const Outcome b = Decode(beside, DayBinning::kBeside);
-  const Outcome i = Decode(inlined, DayBinning::kInline);
+  const Outcome b = Decode(beside, DayThreads::kOverlapped);
+  const Outcome i = Decode(inlined, DayThreads::kOne);
+  // The lists the last day left.
+  EXPECT_EQ(beside.derived.hoseHits[0].size(), inlined.derived.hoseHits[0].size());
+  EXPECT_EQ(beside.derived.laneClusters[0].size(), inlined.derived.laneClusters[0].size());
   ASSERT_EQ(b.result, 0);
   ASSERT_EQ(i.result, 0);
   ASSERT_GE(b.days.size(), 3u);
@@ -107,16 +111,16 @@ trafficgen::Scenario FourLanes() {
   return s;
 }
 
-TEST(DecodePipeline, BinningBesideTheNextDayGivesWhatBinningAfterEachDayGives) {
-  ExpectBesideAsInline(FourLanes(), true);
+TEST(DecodePipeline, DaysOverlappingOnThreadsGiveWhatOneThreadGives) {
+  ExpectOverlappedAsOneThread(FourLanes(), true);
 }
 
-TEST(DecodePipeline, HitsBinnedBesideTheNextDayGiveWhatBinningAfterEachDayGives) {
+TEST(DecodePipeline, HitsOnlyDaysOverlappingOnThreadsGiveWhatOneThreadGives) {
   trafficgen::Scenario countOnly = FourLanes();
   countOnly.layout = "median";
   countOnly.lanes = 2;
-  ExpectBesideAsInline(countOnly, false);
-  ExpectBesideAsInline(FourLanes(), false);  // axles paired, no scheme: no vehicles
+  ExpectOverlappedAsOneThread(countOnly, false);
+  ExpectOverlappedAsOneThread(FourLanes(), false);  // axles paired, no scheme: no vehicles
 }
 
 // The plain run: every day segment the study-level run found, processed by ProcessStudy from its
