@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "core/code_page.h"
 
 namespace owb {
@@ -137,69 +139,78 @@ void WriteScheme(JsonOut& j, const DeviceData& s) {
   j.Raw("},");
 }
 
+// A day's vehicles are formatted into one buffer and written at once.
 void WriteVehicles(JsonOut& j, const DeviceData& s, bool& first) {
   const VehicleList& vehicles = s.derived.vehicles;
+  fmt::memory_buffer text;
   for (const VEHICLE_DATA& v : vehicles) {
-    std::string text = fmt::format(
+    fmt::format_to(
+        std::back_inserter(text),
         "{}{{\"t\":{:.6f},\"lane\":{},\"class\":{},\"speed\":{:.6f},\"axles\":{},\"spacings\":[",
         first ? "" : ",", v.firstHitA.seconds, v.lane, v.vehicleClass, v.speed, v.axleCount);
     first = false;
     bool firstSpacing = true;
     for (const std::int16_t cm : vehicles.Spacings(v)) {
-      text += fmt::format("{}{}", firstSpacing ? "" : ",", cm);
+      fmt::format_to(std::back_inserter(text), "{}{}", firstSpacing ? "" : ",", cm);
       firstSpacing = false;
     }
-    text += "]}";
-    j.Raw(text);
+    text.append(std::string_view("]}"));
   }
+  j.Raw(std::string_view(text.data(), text.size()));
 }
 
+using Text = fmt::memory_buffer;
+
 // Only non-zero counts, keyed by their number.
-void WriteCounts(JsonOut& j, std::string_view key, const BINNED_DATA& bin, int firstSlot,
-                 int count) {
-  j.Key(key);
-  j.Raw("{");
+void WriteCounts(Text& out, std::string_view key, const BINNED_DATA& bin, int firstSlot, int count) {
+  fmt::format_to(std::back_inserter(out), "\"{}\":{{", key);
   bool first = true;
   for (int i = 0; i < count; ++i) {
     const std::int32_t n = bin[firstSlot + i];
     if (n == 0) continue;
-    j.Raw(fmt::format("{}\"{}\":{}", first ? "" : ",", i, n));
+    fmt::format_to(std::back_inserter(out), "{}\"{}\":{}", first ? "" : ",", i, n);
     first = false;
   }
-  j.Raw("}");
+  out.push_back('}');
 }
 
+// Each bin is formatted into one buffer and written at once.
 void WriteBins(JsonOut& j, const DeviceData& s) {
   const int lanes = s.layout.LaneSlots();
   j.Key("bins");
   j.Raw("[");
   bool first = true;
+  Text text;
   for (const BINNED_DATA& bin : s.derived.binnedData) {
-    j.Raw(fmt::format("{}{{\"start\":\"{}\",\"emptyAfter\":{},\"hits\":[{},{},{},{}],\"lanes\":[",
-                      first ? "" : ",", IsoLocalTime(bin.binStart), bin.emptyAfter,
-                      bin[bin_slot::Hits(0)], bin[bin_slot::Hits(1)], bin[bin_slot::Hits(2)],
-                      bin[bin_slot::Hits(3)]));
+    text.clear();
+    const QVDateTime t = bin.binStart;
+    fmt::format_to(std::back_inserter(text),
+                   "{}{{\"start\":\"{:04}-{:02}-{:02}T{:02}:{:02}:{:02}\",\"emptyAfter\":{},"
+                   "\"hits\":[{},{},{},{}],\"lanes\":[",
+                   first ? "" : ",", t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(), t.Second(),
+                   bin.emptyAfter, bin[bin_slot::Hits(0)], bin[bin_slot::Hits(1)],
+                   bin[bin_slot::Hits(2)], bin[bin_slot::Hits(3)]);
     first = false;
     for (int n = 1; n <= lanes; ++n) {
-      j.Raw(fmt::format("{}{{\"lane\":{},\"vehicles\":{},\"axles\":{},", n > 1 ? "," : "", n,
-                        bin[bin_slot::LaneVehicles(n)], bin[bin_slot::LaneAxles(n)]));
+      fmt::format_to(std::back_inserter(text), "{}{{\"lane\":{},\"vehicles\":{},\"axles\":{},",
+                     n > 1 ? "," : "", n, bin[bin_slot::LaneVehicles(n)], bin[bin_slot::LaneAxles(n)]);
       // Classes 1..64 (slot of class 0 is the previous lane's last class: skipped).
-      j.Key("classes");
-      j.Raw("{");
+      text.append(std::string_view("\"classes\":{"));
       bool firstClass = true;
       for (int c = 1; c <= 64; ++c) {
         const std::int32_t count = bin[bin_slot::LaneClass(n, c)];
         if (count == 0) continue;
-        j.Raw(fmt::format("{}\"{}\":{}", firstClass ? "" : ",", c, count));
+        fmt::format_to(std::back_inserter(text), "{}\"{}\":{}", firstClass ? "" : ",", c, count);
         firstClass = false;
       }
-      j.Raw("},");
-      WriteCounts(j, "speeds", bin, bin_slot::LaneSpeed(n, 0), 64);
-      j.Raw(",");
-      WriteCounts(j, "gaps", bin, bin_slot::LaneGap(n, 0), 64);
-      j.Raw("}");
+      text.append(std::string_view("},"));
+      WriteCounts(text, "speeds", bin, bin_slot::LaneSpeed(n, 0), 64);
+      text.push_back(',');
+      WriteCounts(text, "gaps", bin, bin_slot::LaneGap(n, 0), 64);
+      text.push_back('}');
     }
-    j.Raw("]}");
+    text.append(std::string_view("]}"));
+    j.Raw(std::string_view(text.data(), text.size()));
   }
   j.Raw("]");
 }
