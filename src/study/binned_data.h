@@ -107,6 +107,8 @@ struct BINNED_DATA {
     if (k >= 0) return cells_[k];
     return places_->AsideValue(index_, slot);
   }
+  // The bin's first cell; a slot's count lies at the list's CellOffset of it.
+  const std::int32_t* Cells() const { return cells_; }
 
  private:
   std::uint32_t index_ = 0;
@@ -161,6 +163,13 @@ class BinList {
   // Rows (speed bins) and columns (classes) of the matrices.
   int matrixRows() const { return shape_.speedBins; }
   int matrixColumns() const { return shape_.classes; }
+  // Where a slot's count lies in every bin, in bytes from the bin's Cells(); -1 for a slot kept
+  // aside (or before the first bin). For readers that fetch bins ahead of a walk.
+  int CellOffset(int slot) const {
+    if (!places_) return -1;
+    const int k = places_->PositionOf(slot);
+    return k < 0 ? -1 : k * static_cast<int>(sizeof(std::int32_t));
+  }
 
   // Appends a zero-filled bin with empty matrices. The shape counts only for the first bin of an
   // empty list; later bins take the list's shape. The form with rows and columns holds every gap
