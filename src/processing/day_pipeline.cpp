@@ -8,9 +8,10 @@
 namespace owb {
 
 DayPipeline::DayPipeline(DeviceData& study, bool countOnly, const SegmentDone& segmentDone,
-                         DayThreads threads)
+                         DayThreads threads, MergedHits merged)
     : study_(study),
       countOnly_(countOnly),
+      mergeHits_(merged == MergedHits::kEveryDay),
       segmentDone_(segmentDone),
       binner_(study, threads == DayThreads::kOverlapped) {
   if (threads != DayThreads::kOverlapped) return;
@@ -85,7 +86,7 @@ void DayPipeline::RunBack() {
 
 void DayPipeline::Back(const Handover& day) {
   study_.derived.chunks.push_back(day.chunk);
-  const bool complete = ProcessSegmentBack(study_, study_.totals, countOnly_, day.frontComplete);
+  const bool complete = ProcessSegmentBack(study_, study_.totals, countOnly_, day.frontComplete, mergeHits_);
   if (segmentDone_) segmentDone_(study_);
   if (complete) {
     binner_.Bin();

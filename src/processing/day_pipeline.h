@@ -24,7 +24,8 @@ namespace owb {
 
 class DayPipeline {
  public:
-  DayPipeline(DeviceData& study, bool countOnly, const SegmentDone& segmentDone, DayThreads threads);
+  DayPipeline(DeviceData& study, bool countOnly, const SegmentDone& segmentDone, DayThreads threads,
+              MergedHits merged);
   ~DayPipeline();
   DayPipeline(const DayPipeline&) = delete;
   DayPipeline& operator=(const DayPipeline&) = delete;
@@ -54,6 +55,7 @@ class DayPipeline {
 
   DeviceData& study_;
   bool countOnly_;
+  bool mergeHits_;  // every day's hits merged, not only those of days binned by their hits
   const SegmentDone& segmentDone_;
   // The lists the front fills: its own when the days overlap (its decoded and split hits stay
   // there until the end: nothing after the front reads them), else the study's.

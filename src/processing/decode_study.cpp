@@ -162,7 +162,7 @@ QVDateTime FindFirstDataTime(const BinList& bins, int hoseCount, QVDateTime star
 }
 
 int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, DecodeCounts* countsOut,
-                const SegmentDone& segmentDone, DayThreads threads) {
+                const SegmentDone& segmentDone, DayThreads threads, MergedHits merged) {
   SetProcessingFlags(study);
   study.ResetActive();
   PrepareStudyScheme(study);
@@ -182,7 +182,7 @@ int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, Decode
     counts.bytesScanned = -1;
   } else {
     counts.bytesScanned = ScanDays(study, HitStreamFormatOf(*encoding, study.highResolution != 0),
-                                   countOnly, counts, segmentDone, threads);
+                                   countOnly, counts, segmentDone, threads, merged);
   }
   if (countsOut != nullptr) *countsOut = counts;
   if (showWarnings) WarnAboutDamage(counts, prompt);

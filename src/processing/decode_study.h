@@ -13,11 +13,12 @@ namespace owb {
 // hose saw more hits. segmentDone sees each day's vehicles as soon as the day is processed.
 // The days' classification and binning run on other threads beside the decoding and pairing of
 // the days after them, unless threads asks for the caller's thread alone; the results are the
-// same. Returns 0, or -1 when the study's storage
-// kind has no decoder.
+// same. merged: whether segmentDone finds every day's merged hits. Returns 0, or -1 when the
+// study's storage kind has no decoder.
 int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt,
                 DecodeCounts* counts = nullptr, const SegmentDone& segmentDone = {},
-                DayThreads threads = DayThreads::kOverlapped);
+                DayThreads threads = DayThreads::kOverlapped,
+                MergedHits merged = MergedHits::kWhenBinned);
 
 // The start of the first run of three consecutive one-minute intervals in which one of the first
 // hoseCount channels has 4 or more hits; the study's start when there is none.

@@ -135,7 +135,7 @@ void ProcessFront(const DeviceData& study, DerivedData& d, COUNTER_DATA& t, bool
 
 // The steps from the clusters on, on the study's own lists: groups, measurements,
 // classification, the vehicle list and its totals, and the merged hits where they are read.
-void ProcessBack(DeviceData& study, COUNTER_DATA& t, bool hitsOnly) {
+void ProcessBack(DeviceData& study, COUNTER_DATA& t, bool hitsOnly, bool mergeHits) {
   const RunLayout layout = LayoutOf(study);
   DerivedData& d = study.derived;
   if (!hitsOnly) {
@@ -145,8 +145,8 @@ void ProcessBack(DeviceData& study, COUNTER_DATA& t, bool hitsOnly) {
     CountVehicleTotals(layout, d.laneVehicles, d.vehicles, t);
   }
   // Binning takes the merged hits only when there are no vehicles; a hits-only run is asked for
-  // by readers of hits.
-  if (hitsOnly || d.vehicles.empty()) MergeHits(layout, d.filteredHits, d.studyHits);
+  // by readers of hits, as mergeHits is.
+  if (mergeHits || hitsOnly || d.vehicles.empty()) MergeHits(layout, d.filteredHits, d.studyHits);
   study.processed = 1;
 }
 
@@ -182,12 +182,13 @@ bool ProcessSegmentFront(const DeviceData& study, DerivedData& area, COUNTER_DAT
   return true;
 }
 
-bool ProcessSegmentBack(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly, bool frontComplete) {
+bool ProcessSegmentBack(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly, bool frontComplete,
+                        bool mergeHits) {
   ClearBackLists(study.derived);
   bool complete = frontComplete;
   if (complete) {
     try {
-      ProcessBack(study, totals, hitsOnly);
+      ProcessBack(study, totals, hitsOnly, mergeHits);
     } catch (const std::bad_alloc&) {
       complete = false;
     }
@@ -214,7 +215,7 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
   ClearBackLists(d);
   try {
     ProcessFront(study, d, t, hitsOnly, initialTicks, StreamBytes(streamLength, stream), false);
-    ProcessBack(study, t, hitsOnly);
+    ProcessBack(study, t, hitsOnly, false);
     BinStudy(study, t, d.vehicles, 1, d.binnedData, d.studyHits);
   } catch (const std::bad_alloc&) {
     // Out of memory: the run ends with the lists as far as they were built. Every list keeps

@@ -41,8 +41,10 @@ bool ProcessSegmentFront(const DeviceData& study, DerivedData& area, COUNTER_DAT
                          std::span<const std::uint8_t> stream, bool hitsDecoded);
 // ProcessSegmentBack: on the study's lists, once they hold the front's filtered hits and
 // clusters: groups, measurements, classification, the vehicle list and its totals and the merged
-// hits (only its clearing when the front did not complete). The filtered hits are released.
-bool ProcessSegmentBack(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly, bool frontComplete);
+// hits (only its clearing when the front did not complete): with mergeHits always, else as
+// ProcessStudy makes them. The filtered hits are released.
+bool ProcessSegmentBack(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly, bool frontComplete,
+                        bool mergeHits = false);
 // BinSegment: the binning of a processed segment's vehicles, or of its merged hits when it has
 // no vehicles, into bins; running out of memory ends it where it stands.
 void BinSegment(const DeviceData& study, COUNTER_DATA& totals, const VehicleList& vehicles,

@@ -26,8 +26,9 @@ std::array<std::uint8_t, 6> TickBytes(std::uint64_t count) {
 // decoder skips the record, so such a day is decoded again from its bytes.
 class DayWalk {
  public:
-  DayWalk(DeviceData& study, bool countOnly, const SegmentDone& segmentDone, DayThreads threads)
-      : pipeline_(study, countOnly, segmentDone, threads) {}
+  DayWalk(DeviceData& study, bool countOnly, const SegmentDone& segmentDone, DayThreads threads,
+          MergedHits merged)
+      : pipeline_(study, countOnly, segmentDone, threads, merged) {}
 
   // The hits of the day being scanned, decoded as the decoder decodes its segment.
   HitList& dayHits() { return pipeline_.dayHits(); }
@@ -58,8 +59,8 @@ class DayWalk {
 template <typename ReadRecord>
 std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eightByte,
                   bool countOnly, DecodeCounts& counts, const SegmentDone& segmentDone,
-                  DayThreads threads) {
-  DayWalk walk(study, countOnly, segmentDone, threads);
+                  DayThreads threads, MergedHits merged) {
+  DayWalk walk(study, countOnly, segmentDone, threads, merged);
   const std::uint8_t* s = study.rawMemory.data();
   const std::size_t size = study.rawMemory.size();
   const QVDateTime startTime = study.startTime;
@@ -132,7 +133,8 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eigh
 }  // namespace
 
 std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly,
-                      DecodeCounts& counts, const SegmentDone& segmentDone, DayThreads threads) {
+                      DecodeCounts& counts, const SegmentDone& segmentDone, DayThreads threads,
+                      MergedHits merged) {
   switch (format.encoding) {
     case MemoryEncoding::kNibble: {
       const bool high = format.highResolution;
@@ -141,7 +143,7 @@ std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool cou
           [high](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t count) {
             return ReadNibbleRecord(s, size, offset, count, high);
           },
-          format.tickRate, false, countOnly, counts, segmentDone, threads);
+          format.tickRate, false, countOnly, counts, segmentDone, threads, merged);
     }
     case MemoryEncoding::kEightByte:
       return Scan(
@@ -149,9 +151,9 @@ std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool cou
           [](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t) {
             return ReadEightByteRecord(s, size, offset);
           },
-          format.tickRate, true, countOnly, counts, segmentDone, threads);
+          format.tickRate, true, countOnly, counts, segmentDone, threads, merged);
     case MemoryEncoding::kFourByteCarry:
-      return Scan(study, ReadFourByteCarryRecord, format.tickRate, false, countOnly, counts, segmentDone, threads);
+      return Scan(study, ReadFourByteCarryRecord, format.tickRate, false, countOnly, counts, segmentDone, threads, merged);
     case MemoryEncoding::kNone:
     case MemoryEncoding::kTurningMovements:
       break;

@@ -27,12 +27,21 @@ enum class DayThreads {
   kOne,         // every step of every day on the caller's thread, one day after the other
 };
 
+// Whether each day's hits of all hoses are merged into one list in time order (the derived
+// studyHits) also when the day has vehicles. Binning needs them only for a day without vehicles;
+// a reader of every day's hits (the hose hit list) asks for them.
+enum class MergedHits {
+  kWhenBinned,
+  kEveryDay,
+};
+
 struct HitStreamFormat;
 
 // Walks the raw memory, cuts it at each midnight and processes each segment (appended to the
 // study's chunk list). Adds what it finds to counts and returns the bytes scanned.
 std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly,
                       DecodeCounts& counts, const SegmentDone& segmentDone,
-                      DayThreads threads = DayThreads::kOverlapped);
+                      DayThreads threads = DayThreads::kOverlapped,
+                      MergedHits merged = MergedHits::kWhenBinned);
 
 }  // namespace owb
