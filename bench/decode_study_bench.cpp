@@ -1,18 +1,29 @@
-// DecodeStudy over the generated benchmark month (four lanes, two hose pairs, a little over ten
-// million hits): day segmentation, the processing run of every day with the delivered FHWA
-// scheme, and binning. Reports hits per second and the peak memory the run itself adds (the
-// generator's own memory is dropped before it starts).
+// The generated benchmark month (four lanes, two hose pairs, a little over ten million hits) the
+// way the program takes it:
+//  - BM_DecodeStudyMonthFourLanes: DecodeStudy alone, as the program runs it (speed and gap bins
+//    of the preferences, with and without the delivered FHWA scheme), with the days spread over
+//    threads and on one thread; hits per second and the peak memory the run adds;
+//  - BM_OpenAndDecodeMonth: what `--summary` does with the month's file (load it, decode it),
+//    next to BM_BareReadMonth, one plain pass over the same file's bytes;
+//  - BM_OverlappedDaysMatchOneThread: not a timing: the JSON dump of the month decoded with its
+//    days spread over threads must be byte for byte the dump of the month decoded on one thread.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "exports/json_dump.h"
 #include "processing/decode_study.h"
 #include "schemes/scheme_file.h"
+#include "schemes/scheme_list.h"
+#include "settings/bin_defaults.h"
+#include "study/study_file.h"
 #include "traffic-gen/generator.h"
 #include "traffic-gen/study_builder.h"
 
@@ -50,6 +61,13 @@ trafficgen::Scenario BenchmarkScenario() {
   return scenario;
 }
 
+// As the program prepares a study it opens: the speed and gap bins of the preferences (their
+// defaults), so every vehicle is binned by speed and gap and into the class-by-speed matrices.
+void UseDefaultBins(DeviceData& study) {
+  SetDefaultSpeedBins(study.speedBins);
+  SetDefaultGapBins(study.gapBins);
+}
+
 // classify: attach the delivered FHWA scheme, so every day is classified and binned by class;
 // without it the run pairs hits into axles and bins them only.
 std::unique_ptr<Month> GenerateMonth(bool classify) {
@@ -60,19 +78,24 @@ std::unique_ptr<Month> GenerateMonth(bool classify) {
   ClassificationScheme fhwa;
   const bool haveScheme = classify && LoadScheme(fhwa, OWB_BENCH_SCHEME_FILE) == 0;
   trafficgen::FillStudy(month->study, scenario, layout, traffic, haveScheme ? &fhwa : nullptr);
+  UseDefaultBins(month->study);
   month->hits = traffic.hitCount;
   return month;
 }
 
+DayThreads ThreadsOf(std::int64_t arg) { return arg != 0 ? DayThreads::kOverlapped : DayThreads::kOne; }
+
+// Arguments: classified (0, 1), days spread over threads (0, 1).
 void BM_DecodeStudyMonthFourLanes(benchmark::State& state) {
   const std::unique_ptr<Month> month = GenerateMonth(state.range(0) != 0);
+  const DayThreads threads = ThreadsOf(state.range(1));
   DefaultAnswerPrompt prompt;
   long peak = 0;
   for (auto _ : state) {
     month->study.ClearDerived();
     ResetPeakResident();
     const long before = PeakResidentBytes();
-    DecodeStudy(month->study, false, prompt);
+    DecodeStudy(month->study, false, prompt, nullptr, {}, threads);
     peak = PeakResidentBytes() - before;
     benchmark::DoNotOptimize(month->study.totals[totals_slot::HitsKept(0)]);
   }
@@ -85,7 +108,108 @@ void BM_DecodeStudyMonthFourLanes(benchmark::State& state) {
   state.counters["bins"] = static_cast<double>(month->study.derived.binnedData.size());
   state.counters["vehicles"] = static_cast<double>(month->study.totals[totals_slot::kVehicles]);
 }
-BENCHMARK(BM_DecodeStudyMonthFourLanes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeStudyMonthFourLanes)
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
+
+// The month's study file, written once.
+const std::string& MonthFile() {
+  static const std::string path = [] {
+    const std::unique_ptr<Month> month = GenerateMonth(true);
+    std::string p = (std::filesystem::temp_directory_path() / "owb-benchmark-month.owb").string();
+    SaveStudy(month->study, p, SaveStamp{});
+    return p;
+  }();
+  return path;
+}
+
+// One plain pass over the file's bytes: read into memory and add them up.
+void BM_BareReadMonth(benchmark::State& state) {
+  const std::string& path = MonthFile();
+  std::vector<std::uint8_t> bytes;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    bytes.resize(std::filesystem::file_size(path));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    std::uint64_t sum = 0;
+    for (const std::uint8_t b : bytes) sum += b;
+    benchmark::DoNotOptimize(sum);
+    bytes = std::vector<std::uint8_t>();  // each pass gets fresh memory, as a program would
+  }
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1048576.0;
+}
+BENCHMARK(BM_BareReadMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// What `--summary` does with the file: load the study, give it the preferences' bins and decode
+// it, the days spread over threads (1) or on one thread (0).
+void BM_OpenAndDecodeMonth(benchmark::State& state) {
+  const std::string& path = MonthFile();
+  const DayThreads threads = ThreadsOf(state.range(0));
+  const ClassificationSchemeList noSchemes;
+  DefaultAnswerPrompt prompt;
+  long peak = 0;
+  std::int32_t loaded = 0;
+  for (auto _ : state) {
+    ResetPeakResident();
+    const long before = PeakResidentBytes();
+    auto study = std::make_unique<DeviceData>();
+    loaded = LoadStudy(*study, path, noSchemes);
+    UseDefaultBins(*study);
+    DecodeStudy(*study, false, prompt, nullptr, {}, threads);
+    benchmark::DoNotOptimize(study->totals[totals_slot::kVehicles]);
+    study.reset();
+    peak = PeakResidentBytes() - before;
+  }
+  if (loaded != kStudyFileOk) state.SkipWithError("the month's file cannot be loaded");
+  state.counters["peak_growth_MB"] = static_cast<double>(peak) / 1048576.0;
+}
+BENCHMARK(BM_OpenAndDecodeMonth)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
+
+std::string DumpOf(DeviceData& study, DayThreads threads) {
+  std::FILE* out = std::tmpfile();
+  StudyJsonWriter json(out);
+  json.Begin(study);
+  DefaultAnswerPrompt prompt;
+  DecodeCounts counts;
+  DecodeStudy(study, false, prompt, &counts, [&](const DeviceData& s) { json.Vehicles(s); }, threads);
+  json.End(study, counts);
+  std::string text;
+  std::rewind(out);
+  char buffer[1 << 16];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
+  std::fclose(out);
+  return text;
+}
+
+void BM_OverlappedDaysMatchOneThread(benchmark::State& state) {
+  const std::unique_ptr<Month> month = GenerateMonth(true);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string overlapped = DumpOf(month->study, DayThreads::kOverlapped);
+    const std::string one = DumpOf(month->study, DayThreads::kOne);
+    if (overlapped != one) {
+      state.SkipWithError("the month's dump differs between overlapped days and one thread");
+      return;
+    }
+    bytes = overlapped.size();
+  }
+  state.counters["dump_MB"] = static_cast<double>(bytes) / 1048576.0;
+}
+BENCHMARK(BM_OverlappedDaysMatchOneThread)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace owb

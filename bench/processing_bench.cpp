@@ -14,6 +14,7 @@
 #include "processing/working_scheme.h"
 #include "schemes/scheme_builders.h"
 #include "schemes/scheme_file.h"
+#include "settings/bin_defaults.h"
 
 namespace owb {
 namespace {
@@ -99,6 +100,9 @@ void SetUpStudy(DeviceData& study) {
   study.SetModel("KD4100");  // four channels, high-resolution nibble records
   study.layout = MedianLayout();
   study.ResetActive();
+  // Binned by speed and gap as the program bins a study: with the default bins of the preferences.
+  SetDefaultSpeedBins(study.speedBins);
+  SetDefaultGapBins(study.gapBins);
   ClassificationScheme fhwa;
   if (LoadScheme(fhwa, OWB_BENCH_SCHEME_FILE) == 0) {
     study.AttachScheme(&fhwa, "FHWA");
@@ -143,9 +147,13 @@ void BM_ProcessStudyDay(benchmark::State& state) {
   COUNTER_DATA totals;
   const std::array<std::uint8_t, 6> zero{};
   for (auto _ : state) {
+    // Every iteration bins the day afresh, as the first day of a study is binned.
+    study.derived.binnedData.Clear();
+    totals = COUNTER_DATA();
     ProcessStudy(study, &totals, false, true, study.startTime, zero,
                  static_cast<std::int32_t>(day.stream.size()), day.stream.data());
   }
+  state.counters["bins"] = static_cast<double>(study.derived.binnedData.size());
   state.counters["hits/s"] = benchmark::Counter(
       static_cast<double>(day.hits) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate);
@@ -191,6 +199,7 @@ void BM_ProcessStudyDayClassified(benchmark::State& state) {
   COUNTER_DATA totals;
   const std::array<std::uint8_t, 6> zero{};
   for (auto _ : state) {
+    study.derived.binnedData.Clear();
     totals = COUNTER_DATA();
     ProcessStudy(study, &totals, false, true, study.startTime, zero,
                  static_cast<std::int32_t>(day.stream.size()), day.stream.data());

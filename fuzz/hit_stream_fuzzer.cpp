@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(d.studyHits.size() <= d.decodedHits.size());
   std::size_t kept = 0;
   for (const owb::HoseHitList& list : d.filteredHits) kept += list.size();
-  Check(d.studyHits.size() == kept);
+  // Hits are merged only when something reads them: hits-only runs and runs without vehicles.
+  Check(d.studyHits.size() == (hitsOnly || d.vehicles.empty() ? kept : 0));
   for (const owb::TIMESTAMP_DATA& hit : d.decodedHits) Check(hit.time.seconds <= 378432000.0);
   for (int slot = 0; slot < owb::COUNTER_DATA::kSlotCount; ++slot) Check(totals[slot] >= 0);
   const owb::RunLayout layout = owb::ReadRunLayout(study.layout, study.processing);

@@ -11,10 +11,12 @@
 
 #include "app/owb_base.h"
 #include "cli/program_entry.h"
+#include "platform/memory_release.h"
 #include "platform/version.h"
 
 int main(int argc, char** argv) {
   pthread_setname_np(pthread_self(), "Main Thread");
+  owb::ReturnLargeBlocksWhenFreed();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   return owb::RunProgram(argc, argv, owb::kProgramVersion, owb::kPrerelease);
 }

@@ -148,7 +148,8 @@ int QVKExport::WriteHoseTimestamps(ExportFile& file) {
   WriteHeadingLine(file, headings);
   HoseHitLines lines(job_.study, range_);
   DecodeStudyCopy(job_.study,
-                  [&](const DeviceData& segment) { lines.Write(file, segment.derived.studyHits); });
+                  [&](const DeviceData& segment) { lines.Write(file, segment.derived.studyHits); },
+                  MergedHits::kEveryDay);
   return 0;
 }
 

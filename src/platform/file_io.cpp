@@ -195,6 +195,22 @@ FileReadResult InputFile::ReadAppend(std::vector<std::uint8_t>& out, std::size_t
   return FileReadResult::Ok;
 }
 
+FileReadResult InputFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (fd_ < 0 || offset > size_ || out.size() > size_ - offset) return FileReadResult::ReadFailed;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
+                              static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      osError_ = n < 0 ? errno : 0;
+      return FileReadResult::ReadFailed;  // an error, or the file shrank
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return FileReadResult::Ok;
+}
+
 FileReadResult ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out,
                              std::uint64_t maxBytes, int* osError) {
   out.clear();

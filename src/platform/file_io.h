@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +39,10 @@ class InputFile {
   // Appends the next count bytes (at most remaining()) to out: Ok, or ReadFailed when the file
   // gives fewer.
   FileReadResult ReadAppend(std::vector<std::uint8_t>& out, std::size_t count);
+  // Fills out with the bytes from offset on, wherever the sequential reads stand, so a reader
+  // that knows where a large block lies (a study's counter memory) reads it straight into the
+  // buffer that keeps it: Ok, or ReadFailed when the file gives fewer.
+  FileReadResult ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
   // The operating system's error number of the last failure, 0 when it gave none.
   int osError() const { return osError_; }
 

@@ -1,10 +1,14 @@
 #include "processing/bin_study.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
 #include "processing/bin_lookup.h"
 #include "processing/run_layout.h"
+#include "processing/time_limit.h"
 
 namespace owb {
 namespace {
@@ -21,49 +25,83 @@ std::int32_t WholeSpeed(double speed) {
 }
 
 // The window walk over one-minute (or L-minute) windows, creating bins only for windows that
-// receive an item.
+// receive an item. A hit far ahead (a damaged clock, a study left running for weeks) moves the
+// windows in one step: every window between the current one and the item's is empty.
 class WindowWalk {
  public:
   WindowWalk(const DeviceData& study, int binMinutes, BinList& bins)
-      : bins_(bins), length_(QVDateTime(static_cast<std::uint64_t>(binMinutes) * QVDateTime::kMinute)) {
-    rows_ = study.speedBins.numBins;
-    columns_ = study.studyScheme != nullptr ? study.studyScheme->classCount : 0;
+      : bins_(bins),
+        start_(study.startTime),
+        length_(static_cast<std::uint64_t>(binMinutes) * QVDateTime::kMinute) {
+    shape_.speedBins = study.speedBins.numBins;
+    shape_.classes = study.studyScheme != nullptr ? study.studyScheme->classCount : 0;
+    shape_.gapBins = study.gapBins.numBins;
     const QVDateTime s0 = study.startTime;
     if (bins_.empty()) {
-      bins_.Append(s0, rows_, columns_);
+      bins_.Append(s0, shape_);
       w0_ = s0;
     } else {
       w0_ = bins_.back().binStart;
     }
     // Windows stay on whole multiples of the bin length even after an unrounded first bin.
-    w1_ = w0_.FloorToMinutes(binMinutes) + length_;
-    while (w1_ <= s0) {
-      w0_ = w1_;
-      w1_ += length_;
+    w1_ = w0_.FloorToMinutes(binMinutes) + QVDateTime(length_);
+    if (w1_ <= s0) {
+      const std::uint64_t steps = (s0.value() - w1_.value()) / length_ + 1;
+      w0_ = QVDateTime(w1_.value() + (steps - 1) * length_);
+      w1_ = QVDateTime(w0_.value() + length_);
     }
+    beforeW1_ = TimeLimit(start_, w1_);
   }
 
-  // The bin that counts an item at time t (advancing the windows, appending a bin when needed).
-  std::size_t BinFor(QVDateTime t) {
-    if (t >= w1_) {
-      BINNED_DATA* current = &bins_.back();
-      while (t >= w1_) {
-        if (w0_ != current->binStart) current->emptyAfter += 1;
-        w0_ = w1_;
-        w1_ += length_;
-      }
-      if (w0_ != current->binStart) bins_.Append(w0_, rows_, columns_);
+  // The bin that counts an item so many seconds after the study's start (advancing the
+  // windows, appending a bin when needed).
+  std::size_t BinFor(double seconds) {
+    if (!beforeW1_.Before(seconds)) {
+      const QVDateTime t = start_.AddSeconds(seconds);
+      BINNED_DATA& current = bins_.back();
+      // The windows from w0 up to the one holding t: all but w0 itself are empty, and w0 is
+      // empty too unless it is the current bin's window.
+      const std::uint64_t steps = (t.value() - w1_.value()) / length_ + 1;
+      const std::uint64_t empty = steps - 1 + (w0_ != current.binStart ? 1 : 0);
+      current.emptyAfter = static_cast<std::int32_t>(std::min<std::int64_t>(
+          current.emptyAfter + static_cast<std::int64_t>(empty), INT32_MAX));
+      w0_ = QVDateTime(w1_.value() + (steps - 1) * length_);
+      w1_ = QVDateTime(w0_.value() + length_);
+      beforeW1_ = TimeLimit(start_, w1_);
+      if (w0_ != current.binStart) bins_.Append(w0_, shape_);
     }
     return bins_.size() - 1;
   }
 
  private:
   BinList& bins_;
-  QVDateTime length_;
+  QVDateTime start_;
+  std::uint64_t length_;
+  BinShape shape_;
   QVDateTime w0_;
   QVDateTime w1_;
-  int rows_ = 0;
-  int columns_ = 0;
+  TimeLimit beforeW1_;  // an item is in the current window
+};
+
+// The speed bin of every whole speed a vehicle is likely to have, worked out once per run.
+class SpeedBinTable {
+ public:
+  SpeedBinTable(const SpeedBins& bins, bool metric) : bins_(bins), metric_(metric) {
+    for (std::size_t v = 0; v < table_.size(); ++v) {
+      table_[v] = static_cast<std::uint8_t>(SpeedBinIndex(bins, metric, static_cast<std::int32_t>(v)));
+    }
+  }
+  int operator()(std::int32_t speed) const {
+    if (speed >= 0 && static_cast<std::size_t>(speed) < table_.size()) {
+      return table_[static_cast<std::size_t>(speed)];
+    }
+    return SpeedBinIndex(bins_, metric_, speed);
+  }
+
+ private:
+  const SpeedBins& bins_;
+  bool metric_;
+  std::array<std::uint8_t, 512> table_{};
 };
 
 void CountGap(COUNTER_DATA& totals, BINNED_DATA& bin, int lane, int g, int numBins) {
@@ -85,9 +123,10 @@ void BinVehicles(const DeviceData& study, COUNTER_DATA& totals, const VehicleLis
   const bool metric = settings.metric != 0;
   const int speedBinCount = study.speedBins.numBins;
   const int gapBinCount = study.gapBins.numBins;
+  const SpeedBinTable speedBin(study.speedBins, metric);
   const VEHICLE_DATA* earlier = nullptr;
   for (const VEHICLE_DATA& v : vehicles) {
-    const std::size_t i = walk.BinFor(study.startTime.AddSeconds(v.firstHitA.seconds));
+    const std::size_t i = walk.BinFor(v.firstHitA.seconds);
     BINNED_DATA& bin = bins[i];
     const int n = v.lane;
     const int c = v.vehicleClass;
@@ -98,12 +137,10 @@ void BinVehicles(const DeviceData& study, COUNTER_DATA& totals, const VehicleLis
     bin[bin_slot::LaneVehicles(n)] += 1;
     if (c >= 1 && c <= kMaxCountedClass) bin[bin_slot::LaneClass(n, c)] += 1;
 
-    const int s = SpeedBinIndex(study.speedBins, metric, WholeSpeed(v.speed));
+    const int s = speedBin(WholeSpeed(v.speed));
     if (s >= 1 && s <= speedBinCount) {
       bin[bin_slot::LaneSpeed(n, s)] += 1;
-      if (s <= bins.matrixRows() && c >= 1 && c <= bins.matrixColumns()) {
-        bins.Matrix(i, n)[static_cast<std::size_t>((s - 1) * bins.matrixColumns() + (c - 1))] += 1;
-      }
+      bins.AddToMatrix(i, n, s, c);
       totals[totals_slot::Speed(s)] += 1;
       totals[totals_slot::LaneSpeed(n, s)] += 1;
     } else {
@@ -167,7 +204,7 @@ void BinHits(const DeviceData& study, COUNTER_DATA& totals, const HitList& hits,
   const int gapBinCount = study.gapBins.numBins;
   for (std::size_t k = 0; k < hits.size(); ++k) {
     const TIMESTAMP_DATA& hit = hits[k];
-    BINNED_DATA& bin = bins[walk.BinFor(study.startTime.AddSeconds(hit.time.seconds))];
+    BINNED_DATA& bin = bins[walk.BinFor(hit.time.seconds)];
     if (hit.channel < 4) bin[bin_slot::Hits(hit.channel)] += 1;
     if (countPairs) {
       const int lane = pairs.Add(hit);

@@ -141,21 +141,6 @@ void CountUnusedHits(DeviceData& study, const RunLayout& layout) {
   study.totals[totals_slot::kUnusedHits] = kept - study.totals[totals_slot::kUsedHits];
 }
 
-// Room for one bin per minute from the study's start to the moment the counter was read, so the
-// bins of a long study are not copied as their list grows. A damaged clock gives no room, and a
-// very long study starts with a bounded room and grows from there.
-void ReserveBins(DeviceData& study) {
-  constexpr std::int64_t kMaxReservedBins = 100000;  // about ten weeks of busy minutes
-  QVDateTime readAt;
-  readAt.SetFromPacked(study.status.unitClock);
-  if (!(study.startTime < readAt)) return;
-  const std::int64_t minutes =
-      static_cast<std::int64_t>((readAt.value() - study.startTime.value()) / QVDateTime::kMinute) + 2;
-  const int columns = study.studyScheme != nullptr ? study.studyScheme->classCount : 0;
-  study.derived.binnedData.Reserve(static_cast<std::size_t>(std::min(minutes, kMaxReservedBins)),
-                                   study.speedBins.numBins, columns);
-}
-
 }  // namespace
 
 QVDateTime FindFirstDataTime(const BinList& bins, int hoseCount, QVDateTime startTime) {
@@ -180,7 +165,8 @@ QVDateTime FindFirstDataTime(const BinList& bins, int hoseCount, QVDateTime star
 namespace {
 
 int DecodeAndProcess(DeviceData& study, bool showWarnings, UserPrompt& prompt,
-                     DecodeCounts* countsOut, const SegmentDone& segmentDone) {
+                     DecodeCounts* countsOut, const SegmentDone& segmentDone, DayThreads threads,
+                     MergedHits merged) {
   SetProcessingFlags(study);
   study.ResetActive();
   PrepareStudyScheme(study);
@@ -190,7 +176,6 @@ int DecodeAndProcess(DeviceData& study, bool showWarnings, UserPrompt& prompt,
   study.unclassifiedCarry = 0;
 
   study.startTime.SetFromPacked(study.status.studyStart);
-  ReserveBins(study);
   const bool countOnly = study.activeLayout->IsCountOnly();
 
   const std::optional<MemoryEncoding> encoding =
@@ -200,8 +185,8 @@ int DecodeAndProcess(DeviceData& study, bool showWarnings, UserPrompt& prompt,
   if (*encoding == MemoryEncoding::kTurningMovements) {
     counts.bytesScanned = -1;
   } else {
-    counts.bytesScanned = ScanDays(study, HitStreamFormatOf(*encoding, study.highResolution != 0), countOnly,
-                                   counts, segmentDone);
+    counts.bytesScanned = ScanDays(study, HitStreamFormatOf(*encoding, study.highResolution != 0),
+                                   countOnly, counts, segmentDone, threads, merged);
   }
   if (countsOut != nullptr) *countsOut = counts;
   if (counts.outOfMemory) return kDecodeOutOfMemory;
@@ -224,10 +209,10 @@ int DecodeAndProcess(DeviceData& study, bool showWarnings, UserPrompt& prompt,
 }  // namespace
 
 int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, DecodeCounts* countsOut,
-                const SegmentDone& segmentDone) {
+                const SegmentDone& segmentDone, DayThreads threads, MergedHits merged) {
   int result = kDecodeOutOfMemory;
   try {
-    result = DecodeAndProcess(study, showWarnings, prompt, countsOut, segmentDone);
+    result = DecodeAndProcess(study, showWarnings, prompt, countsOut, segmentDone, threads, merged);
   } catch (const std::bad_alloc&) {
     // Raised outside a segment's processing (the bins, the totals of count-only lanes).
   }

@@ -20,6 +20,12 @@ void SplitHitsByHose(const RunLayout& layout, const HitList& decodedHits,
 void FilterDwell(const HoseHitList& hoseHits, double dwell, bool removeDwells,
                  HoseHitList& filteredHits, COUNTER_DATA& totals);
 
+// SplitHitsByHose and then FilterDwell on every laid hose, into emptied lists, in one pass over
+// the decoded hits: the same lists and counts, without walking each hose's hits a second time.
+void SplitAndFilterHits(const RunLayout& layout, const HitList& decodedHits, bool removeDwells,
+                        std::span<HoseHitList, 4> hoseHits, std::span<HoseHitList, 4> filteredHits,
+                        COUNTER_DATA& totals);
+
 // Hits-only mode: deletes, in place, hits that follow the last kept hit within the dwell. The
 // first kept hit has no earlier hit, so the second hit of a list always stays.
 void RemoveEchoes(HoseHitList& hits, double dwell, COUNTER_DATA& totals);

@@ -41,14 +41,12 @@ void KeepHitsWithoutEchoes(const RunLayout& layout, bool removeDwells, DerivedDa
   }
 }
 
-// The dwell filter on every hose, then the hits the covering pairs explain off the lanes of
-// short/long layouts.
+// The hits split by hose and through the dwell filter, then the hits the covering pairs explain
+// off the lanes of short/long layouts.
 void FilterHits(const RunLayout& layout, const DeviceData& study, DerivedData& d,
                 COUNTER_DATA& totals) {
-  for (std::size_t h = 0; h < DerivedData::kHoses; ++h) {
-    FilterDwell(d.hoseHits[h], layout.dwellOfHose[h], study.removeDwells != 0, d.filteredHits[h],
-                totals);
-  }
+  SplitAndFilterHits(layout, d.decodedHits, study.removeDwells != 0, d.hoseHits, d.filteredHits,
+                     totals);
   for (int n = 1; n <= layout.laneCount; ++n) {
     const RunLane& lane = layout.lane(n);
     if (lane.spacingCm != 0 && lane.hasC && lane.hasD) {
@@ -69,12 +67,13 @@ void PairLaneAxles(const RunLayout& layout, const DeviceData& study, DerivedData
   }
 }
 
-// Hits left on each hose that some lane uses.
-void CountKeptHits(const DerivedData& d, COUNTER_DATA& totals) {
+// Hits left on each hose that some lane uses. Every hit of a hose carries the lane mask of its
+// channel, so a hose's hits count whole or not at all.
+void CountKeptHits(const RunLayout& layout, const DerivedData& d, COUNTER_DATA& totals) {
   for (std::size_t h = 0; h < DerivedData::kHoses; ++h) {
-    std::int32_t kept = 0;
-    for (const TIMESTAMP_HOSE_DATA2& hit : d.filteredHits[h]) kept += hit.laneMask != 0;
-    totals[totals_slot::HitsKept(static_cast<int>(h))] += kept;
+    if (layout.laneMaskOfChannel[h] == 0) continue;
+    totals[totals_slot::HitsKept(static_cast<int>(h))] +=
+        static_cast<std::int32_t>(d.filteredHits[h].size());
   }
 }
 
@@ -103,53 +102,123 @@ void ClassifyLanes(const RunLayout& layout, DeviceData& study, COUNTER_DATA& tot
   }
 }
 
-void ProcessSegment(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly,
-                    const std::array<std::uint8_t, 6>& initialTicks, std::int32_t streamLength,
-                    const std::uint8_t* stream) {
-  COUNTER_DATA scratch;
-  COUNTER_DATA& t = totals != nullptr ? *totals : scratch;
+RunLayout LayoutOf(const DeviceData& study) {
   const LAYOUT_DATA& layoutData = study.activeLayout != nullptr ? *study.activeLayout : study.layout;
   const ProcessingSettings& settings =
       study.activeProcessing != nullptr ? *study.activeProcessing : study.processing;
-  const RunLayout layout = ReadRunLayout(layoutData, settings);
-  DerivedData& d = study.derived;
+  return ReadRunLayout(layoutData, settings);
+}
 
-  d.ClearProcessingLists(MaximaOf(study));
-
+// The steps that need nothing but the segment's own hits: decoding, splitting, filtering, the
+// covered hits and the pairing into clusters, all into `d`.
+void ProcessFront(const DeviceData& study, DerivedData& d, COUNTER_DATA& t, bool hitsOnly,
+                  const std::array<std::uint8_t, 6>& initialTicks,
+                  std::span<const std::uint8_t> stream, bool hitsDecoded) {
+  const RunLayout layout = LayoutOf(study);
   const HitStreamFormat format = ChooseHitStreamFormat(
       study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
   if (format.tickRate > 0.0) d.tickRate = format.tickRate;  // formats without hits keep the rate
-  const std::span<const std::uint8_t> bytes =
-      stream != nullptr && streamLength > 0
-          ? std::span<const std::uint8_t>(stream, static_cast<std::size_t>(streamLength))
-          : std::span<const std::uint8_t>();
-  DecodeHitStream(format, TickCount(initialTicks), bytes, d.decodedHits);
-  SplitHitsByHose(layout, d.decodedHits, d.hoseHits, t);
-
+  if (!hitsDecoded) d.decodedHits.clear();
+  for (auto& list : d.hoseHits) list.clear();
+  for (auto& list : d.filteredHits) list.clear();
+  for (auto& list : d.laneClusters) list.Clear(MaximaOf(study));
+  if (!hitsDecoded) DecodeHitStream(format, TickCount(initialTicks), stream, d.decodedHits);
   if (hitsOnly) {
+    SplitHitsByHose(layout, d.decodedHits, d.hoseHits, t);
     KeepHitsWithoutEchoes(layout, study.removeDwells != 0, d, t);
   } else {
     FilterHits(layout, study, d, t);
     PairLaneAxles(layout, study, d, t);
-    CountKeptHits(d, t);
+    CountKeptHits(layout, d, t);
+  }
+}
+
+// The steps from the clusters on, on the study's own lists: groups, measurements,
+// classification, the vehicle list and its totals, and the merged hits where they are read.
+void ProcessBack(DeviceData& study, COUNTER_DATA& t, bool hitsOnly, bool mergeHits) {
+  const RunLayout layout = LayoutOf(study);
+  DerivedData& d = study.derived;
+  if (!hitsOnly) {
     GroupAndMeasureClusters(layout, study, d);
     ClassifyLanes(layout, study, t);
     MergeLaneVehicles(d.laneVehicles, layout.laneCount, d.vehicles);
     CountVehicleTotals(layout, d.laneVehicles, d.vehicles, t);
   }
-
-  MergeHits(layout, d.filteredHits, d.studyHits);
+  // Binning takes the merged hits only when there are no vehicles; a hits-only run is asked for
+  // by readers of hits, as mergeHits is.
+  if (mergeHits || hitsOnly || d.vehicles.empty()) MergeHits(layout, d.filteredHits, d.studyHits);
   study.processed = 1;
-  BinStudy(study, t, d.vehicles, 1, d.binnedData, d.studyHits);
+}
+
+// The lists a run makes after its clusters, emptied (keeping their memory) for the next run.
+void ClearBackLists(DerivedData& d) {
+  d.studyHits.clear();
+  d.vehicles.Clear();
+  for (auto& list : d.laneVehicles) list.Clear();
+}
+
+std::span<const std::uint8_t> StreamBytes(std::int32_t streamLength, const std::uint8_t* stream) {
+  return stream != nullptr && streamLength > 0
+             ? std::span<const std::uint8_t>(stream, static_cast<std::size_t>(streamLength))
+             : std::span<const std::uint8_t>();
+}
+
+void ReleaseFilteredHits(DerivedData& d) {
+  for (HoseHitList& list : d.filteredHits) list.clear();
 }
 
 }  // namespace
 
+bool ProcessSegmentFront(const DeviceData& study, DerivedData& area, COUNTER_DATA& totals,
+                         bool hitsOnly, const std::array<std::uint8_t, 6>& initialTicks,
+                         std::span<const std::uint8_t> stream, bool hitsDecoded) {
+  try {
+    ProcessFront(study, area, totals, hitsOnly, initialTicks, stream, hitsDecoded);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the run ends with the lists as far as they were built. Every list keeps
+    // what it held before the failed addition.
+    return false;
+  }
+  return true;
+}
+
+bool ProcessSegmentBack(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly, bool frontComplete,
+                        bool mergeHits) {
+  ClearBackLists(study.derived);
+  bool complete = frontComplete;
+  if (complete) {
+    try {
+      ProcessBack(study, totals, hitsOnly, mergeHits);
+    } catch (const std::bad_alloc&) {
+      complete = false;
+    }
+  }
+  ReleaseFilteredHits(study.derived);
+  return complete;
+}
+
+bool BinSegment(const DeviceData& study, COUNTER_DATA& totals, const VehicleList& vehicles,
+                const HitList& hits, BinList& bins) {
+  try {
+    BinStudy(study, totals, vehicles, 1, bins, hits);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the bins stay as far as they were made.
+    return false;
+  }
+  return true;
+}
+
 int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool releaseFilteredHits,
                  QVDateTime /*segmentStart*/, const std::array<std::uint8_t, 6>& initialTicks,
                  std::int32_t streamLength, const std::uint8_t* stream) {
+  COUNTER_DATA scratch;
+  COUNTER_DATA& t = totals != nullptr ? *totals : scratch;
+  DerivedData& d = study.derived;
+  ClearBackLists(d);
   try {
-    ProcessSegment(study, totals, hitsOnly, initialTicks, streamLength, stream);
+    ProcessFront(study, d, t, hitsOnly, initialTicks, StreamBytes(streamLength, stream), false);
+    ProcessBack(study, t, hitsOnly, false);
+    BinStudy(study, t, d.vehicles, 1, d.binnedData, d.studyHits);
   } catch (const std::bad_alloc&) {
     // Half-built lists would pass for a quiet day: the run fails, and what it built is given
     // back at once.
@@ -157,9 +226,7 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
     study.processed = 0;
     return kProcessingOutOfMemory;
   }
-  if (releaseFilteredHits) {
-    for (HoseHitList& list : study.derived.filteredHits) list.clear();
-  }
+  if (releaseFilteredHits) ReleaseFilteredHits(d);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/qv_date_time.h"
 #include "study/counter_data.h"
@@ -15,7 +16,9 @@ namespace owb {
 
 // study: the study to process; its derived lists are rebuilt (the bin list and totals carry on).
 // totals: the record to add to, or null for a scratch record that is dropped.
-// hitsOnly: only hits are wanted (no covered-hit subtraction, pairing or vehicles).
+// hitsOnly: only hits are wanted (no covered-hit subtraction, pairing or vehicles). The merged
+// hit list is made in this mode and whenever the run found no vehicles (it is binned then); a
+// run with vehicles leaves it empty, since nothing reads it.
 // releaseFilteredHits: empty the per-hose filtered lists at the end (the clusters' links into
 // them are then no longer valid).
 // segmentStart: start of the segment; hit times count from the study start instead.
@@ -26,5 +29,27 @@ inline constexpr int kProcessingOutOfMemory = -2;
 int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool releaseFilteredHits,
                  QVDateTime segmentStart, const std::array<std::uint8_t, 6>& initialTicks,
                  std::int32_t streamLength, const std::uint8_t* stream);
+
+// The steps of ProcessStudy in three parts, for the study-level run, which runs them for
+// consecutive days on different threads. Each returns false when memory ran out part-way; the
+// lists then stay as far as they were built.
+//
+// ProcessSegmentFront: everything that needs only the segment's own hits (decoding, splitting,
+// filtering, covered hits, pairing, the kept-hit counts), into `area`; the study is only read.
+// With hitsDecoded the area's decodedHits already hold the segment's hits (the day scan decodes
+// them on its way over the memory) and stream is not read again.
+bool ProcessSegmentFront(const DeviceData& study, DerivedData& area, COUNTER_DATA& totals,
+                         bool hitsOnly, const std::array<std::uint8_t, 6>& initialTicks,
+                         std::span<const std::uint8_t> stream, bool hitsDecoded);
+// ProcessSegmentBack: on the study's lists, once they hold the front's filtered hits and
+// clusters: groups, measurements, classification, the vehicle list and its totals and the merged
+// hits (only its clearing when the front did not complete): with mergeHits always, else as
+// ProcessStudy makes them. The filtered hits are released.
+bool ProcessSegmentBack(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly, bool frontComplete,
+                        bool mergeHits = false);
+// BinSegment: the binning of a processed segment's vehicles, or of its merged hits when it has
+// no vehicles, into bins; running out of memory ends it where it stands and gives false.
+bool BinSegment(const DeviceData& study, COUNTER_DATA& totals, const VehicleList& vehicles,
+                const HitList& hits, BinList& bins);
 
 }  // namespace owb

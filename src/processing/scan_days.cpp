@@ -1,9 +1,12 @@
 #include "processing/scan_days.h"
 
 #include <cmath>
+#include <span>
+#include <utility>
 
 #include "processing/hit_stream_format.h"
-#include "processing/process_study.h"
+#include "processing/day_pipeline.h"
+#include "processing/time_limit.h"
 
 namespace owb {
 namespace {
@@ -17,47 +20,56 @@ std::array<std::uint8_t, 6> TickBytes(std::uint64_t count) {
   return bytes;
 }
 
+// Cuts the memory into days and has each day processed and binned. The scan decodes each day's
+// hits on its way over the records, so processing does not walk them again, except where the
+// two walks part: after a rejected eight-byte record the scan resumes one byte on while the
+// decoder skips the record, so such a day is decoded again from its bytes.
 class DayWalk {
  public:
-  DayWalk(DeviceData& study, bool countOnly, const SegmentDone& segmentDone)
-      : study_(study), countOnly_(countOnly), segmentDone_(segmentDone) {}
+  DayWalk(DeviceData& study, bool countOnly, const SegmentDone& segmentDone, DayThreads threads,
+          MergedHits merged)
+      : pipeline_(study, countOnly, segmentDone, threads, merged) {}
+
+  // The hits of the day being scanned, decoded as the decoder decodes its segment.
+  HitList& dayHits() { return pipeline_.dayHits(); }
+  // The scan's walk and the decoder's have parted in this day.
+  void WalksParted() { walksParted_ = true; }
 
   // Processes the bytes [first, end) as one segment starting at start with the given ticks.
   void Segment(std::size_t first, std::size_t end, QVDateTime start,
                const std::array<std::uint8_t, 6>& startTicks) {
-    if (end <= first || failed_) return;
-    MEMORY_CHUNK_LLIST& chunk = study_.derived.chunks.emplace_back();
+    const bool decoded = !walksParted_;
+    walksParted_ = false;
+    if (end <= first) return;
+    MEMORY_CHUNK_LLIST chunk;
     chunk.offset = static_cast<std::uint32_t>(first);
     chunk.size = static_cast<std::int32_t>(end - first);
     chunk.start = start;
     chunk.startTicks = startTicks;
-    if (ProcessStudy(study_, &study_.totals, countOnly_, /*releaseFilteredHits=*/true, start,
-                     startTicks, chunk.size, study_.rawMemory.data() + first) != 0) {
-      failed_ = true;
-      return;
-    }
-    if (segmentDone_) segmentDone_(study_);
+    pipeline_.Day(chunk, decoded);
   }
 
-  bool failed() const { return failed_; }
+  void Finish() { pipeline_.Finish(); }
+  // Memory ran out in some day's processing or binning.
+  bool failed() const { return pipeline_.failed(); }
 
  private:
-  DeviceData& study_;
-  bool countOnly_;
-  const SegmentDone& segmentDone_;
-  bool failed_ = false;
+  DayPipeline pipeline_;
+  bool walksParted_ = false;
 };
 
 template <typename ReadRecord>
-std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool checkStatusCodes,
-                  bool countOnly, DecodeCounts& counts, const SegmentDone& segmentDone) {
-  DayWalk walk(study, countOnly, segmentDone);
+std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eightByte,
+                  bool countOnly, DecodeCounts& counts, const SegmentDone& segmentDone,
+                  DayThreads threads, MergedHits merged) {
+  DayWalk walk(study, countOnly, segmentDone, threads, merged);
   const std::uint8_t* s = study.rawMemory.data();
   const std::size_t size = study.rawMemory.size();
   const QVDateTime startTime = study.startTime;
   std::uint64_t count = 0;
   double timeBefore = 0.0;
   QVDateTime nextMidnight;
+  TimeLimit beforeMidnight;
   std::size_t segmentFirst = 0;
   QVDateTime segmentStart = startTime;
   std::array<std::uint8_t, 6> segmentTicks{};
@@ -70,7 +82,7 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool chec
       offset += 1;
       continue;
     }
-    if (checkStatusCodes && r.isStatus && r.statusCode > 2 && (s[offset + 1] & 0x80) != 0) {
+    if (eightByte && r.isStatus && r.statusCode > 2 && (s[offset + 1] & 0x80) != 0) {
       counts.corruptedBytes += 1;
     }
     if (r.setsCount) {
@@ -78,38 +90,54 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool chec
       if (t > kMaxHitSeconds) {
         // The count keeps its value; the walk resumes one byte on.
         counts.corruptedBytes += 1;
+        if (eightByte) walk.WalksParted();
         offset += 1;
         continue;
       }
       count = r.count;
       if (timeBefore > t) counts.backwardSteps += 1;
-      const QVDateTime at = startTime.AddSeconds(t);
       if (timeBefore == 0.0) {
         segmentStart = startTime;
-        nextMidnight = at.StartOfDay();
+        nextMidnight = startTime.AddSeconds(t).StartOfDay();
         nextMidnight.AddDays(1);
+        beforeMidnight = TimeLimit(startTime, nextMidnight);
       }
-      if (at >= nextMidnight) {
+      if (!beforeMidnight.Before(t)) {
         walk.Segment(segmentFirst, offset, segmentStart, segmentTicks);
         segmentFirst = offset;
         segmentTicks = TickBytes(count);
         segmentStart = nextMidnight;
-        nextMidnight = at.StartOfDay();
+        nextMidnight = startTime.AddSeconds(t).StartOfDay();
         nextMidnight.AddDays(1);
+        beforeMidnight = TimeLimit(startTime, nextMidnight);
       }
       timeBefore = t;
+    }
+    if (r.isHit) {
+      TIMESTAMP_DATA& hit = walk.dayHits().emplace_back();
+      // What SetFromTicks(count, tickRate) gives: the seconds are those just worked out.
+      hit.time.ticks = count;
+      hit.time.fromSeconds = 0;
+      hit.time.seconds = timeBefore;
+      hit.channel = r.channel;
+      hit.attribute1 = r.attribute1;
+      hit.attribute2 = r.attribute2;
+      hit.attribute3 = r.attribute3;
+      hit.streamOffset = static_cast<std::uint32_t>(offset - segmentFirst);
     }
     offset += r.length;
   }
   walk.Segment(segmentFirst, size, segmentStart, segmentTicks);
+  walk.Finish();
   counts.outOfMemory = counts.outOfMemory || walk.failed();
   return static_cast<std::int64_t>(size);
 }
 
 }  // namespace
 
-std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly, DecodeCounts& counts,
-                      const SegmentDone& segmentDone) {
+std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly,
+                      DecodeCounts& counts, const SegmentDone& segmentDone, DayThreads threads,
+                      MergedHits merged) {
   switch (format.encoding) {
     case MemoryEncoding::kNibble: {
       const bool high = format.highResolution;
@@ -118,7 +146,7 @@ std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool cou
           [high](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t count) {
             return ReadNibbleRecord(s, size, offset, count, high);
           },
-          format.tickRate, false, countOnly, counts, segmentDone);
+          format.tickRate, false, countOnly, counts, segmentDone, threads, merged);
     }
     case MemoryEncoding::kEightByte:
       return Scan(
@@ -126,9 +154,9 @@ std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool cou
           [](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t) {
             return ReadEightByteRecord(s, size, offset);
           },
-          format.tickRate, true, countOnly, counts, segmentDone);
+          format.tickRate, true, countOnly, counts, segmentDone, threads, merged);
     case MemoryEncoding::kFourByteCarry:
-      return Scan(study, ReadFourByteCarryRecord, format.tickRate, false, countOnly, counts, segmentDone);
+      return Scan(study, ReadFourByteCarryRecord, format.tickRate, false, countOnly, counts, segmentDone, threads, merged);
     case MemoryEncoding::kNone:
     case MemoryEncoding::kTurningMovements:
       break;

@@ -17,8 +17,24 @@ struct DecodeCounts {
   bool outOfMemory = false;       // a segment's processing ran out of memory; the walk stopped
 };
 
-// Called after each segment has been processed, with the study's lists of that segment.
+// Called after each segment has been processed, one segment after the other, with the study's
+// vehicles, clusters and totals of that segment; it may run on another thread than the caller's,
+// and the segment's bins may still be in the making.
 using SegmentDone = std::function<void(const DeviceData& study)>;
+
+// How the study-level run spreads a study's days over threads.
+enum class DayThreads {
+  kOverlapped,  // a day's classification and binning run beside the next day's decoding and pairing
+  kOne,         // every step of every day on the caller's thread, one day after the other
+};
+
+// Whether each day's hits of all hoses are merged into one list in time order (the derived
+// studyHits) also when the day has vehicles. Binning needs them only for a day without vehicles;
+// a reader of every day's hits (the hose hit list) asks for them.
+enum class MergedHits {
+  kWhenBinned,
+  kEveryDay,
+};
 
 struct HitStreamFormat;
 
@@ -26,6 +42,8 @@ struct HitStreamFormat;
 // study's chunk list). Adds what it finds to counts and returns the bytes scanned. Stops at the
 // first segment whose processing runs out of memory (counts.outOfMemory).
 std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly,
-                      DecodeCounts& counts, const SegmentDone& segmentDone);
+                      DecodeCounts& counts, const SegmentDone& segmentDone,
+                      DayThreads threads = DayThreads::kOverlapped,
+                      MergedHits merged = MergedHits::kWhenBinned);
 
 }  // namespace owb

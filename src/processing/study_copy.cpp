@@ -40,12 +40,13 @@ void CopyForProcessing(const DeviceData& study, DeviceData& copy) {
   copy.ResetActive();
 }
 
-int DecodeStudyCopy(const DeviceData& study, const SegmentDone& segmentDone) {
+int DecodeStudyCopy(const DeviceData& study, const SegmentDone& segmentDone, MergedHits merged) {
   DeviceData copy;
   CopyForProcessing(study, copy);
   // The study itself was decoded (and its warnings shown) before; the copy stays silent.
   DefaultAnswerPrompt silent;
-  return DecodeStudy(copy, /*showWarnings=*/false, silent, nullptr, segmentDone);
+  return DecodeStudy(copy, /*showWarnings=*/false, silent, nullptr, segmentDone,
+                     DayThreads::kOverlapped, merged);
 }
 
 }  // namespace owb

@@ -18,8 +18,10 @@ void CopyForProcessing(const DeviceData& study, DeviceData& copy);
 
 // Decodes and processes a copy of the study segment by segment, as decoding the study itself
 // would, and calls segmentDone with the copy after each segment. The same study always gives
-// the same vehicles and hits in the same order as its own decoding. Returns what DecodeStudy
-// returns (-1 when the memory has no decoder).
-int DecodeStudyCopy(const DeviceData& study, const SegmentDone& segmentDone);
+// the same vehicles and hits in the same order as its own decoding; with MergedHits::kEveryDay
+// segmentDone finds each segment's merged hits. Returns what DecodeStudy returns (-1 when the
+// memory has no decoder).
+int DecodeStudyCopy(const DeviceData& study, const SegmentDone& segmentDone,
+                    MergedHits merged = MergedHits::kWhenBinned);
 
 }  // namespace owb

@@ -80,8 +80,7 @@ class CustomBuilder {
   void AddMatrix(std::size_t record, int laneIndex, std::span<const std::int32_t> m, int binColumns,
                  RowUsed rowUsed, ColumnUsed columnUsed, int rows, int columns);
   void CountBaseInterval(QVDateTime t, const std::uint32_t* baseVolumes);
-  // Starts fetching the matrices of a bin ahead: each bin's matrices lie on a page of their own,
-  // and the walk would otherwise wait for every one.
+  // Starts fetching the matrix cells of a bin ahead, which the walk would otherwise wait for.
   void PrefetchMatrices(std::size_t bin) const;
   void WeeklyAverages();
   void Adt();
@@ -174,7 +173,7 @@ void CustomBuilder::Run() {
     for (int k = 1; k <= std::min(t.classCount_, kMaxBinnedClass); ++k) slots.push_back(bin_slot::LaneClass(lane, k));
     for (int s = 1; s <= t.numBins_; ++s) slots.push_back(bin_slot::LaneSpeed(lane, s));
   }
-  prefetchLines_ = BinnedWalk::LinesOfSlots(slots);
+  prefetchLines_ = BinnedWalk::LinesOfSlots(study_.derived.binnedData, slots);
   perRecord_ = static_cast<std::size_t>(t.interval_ / kBaseIntervalMinutes);
   perHour_ = static_cast<std::size_t>(60 / kBaseIntervalMinutes);
   ring_.assign(perHour_ * kCustomSections, 0);
@@ -384,10 +383,9 @@ void CustomBuilder::AddMatrix(std::size_t record, int laneIndex, std::span<const
 void CustomBuilder::PrefetchMatrices(std::size_t bin) const {
   const BinList& bins = study_.derived.binnedData;
   if (bin >= bins.size()) return;
-  for (int lane = 1; lane <= t_.laneCount_ && lane <= BinList::kLanes; ++lane) {
-    const std::span<const std::int32_t> m = bins.Matrix(bin, lane);
-    if (!m.empty()) __builtin_prefetch(m.data());
-  }
+  // All lanes' cells of a bin lie together.
+  const std::span<const MatrixEntry> cells = bins.MatrixEntries(bin);
+  if (!cells.empty()) __builtin_prefetch(cells.data());
 }
 
 // One base interval's volumes go into the day's and the week's figures and the rolling hour.

@@ -48,16 +48,15 @@ BaseIntervalBins BinnedWalk::Next(QVDateTime t) {
 void BinnedWalk::PrefetchAhead(const std::vector<int>& lineOffsets) const {
   const std::size_t ahead = next_ + kPrefetchDistance;
   if (ahead >= bins_.size()) return;
-  const char* bin = reinterpret_cast<const char*>(bins_[ahead].slots.data());
+  const char* bin = reinterpret_cast<const char*>(bins_[ahead].Cells());
   for (int offset : lineOffsets) __builtin_prefetch(bin + offset);
 }
 
-std::vector<int> BinnedWalk::LinesOfSlots(const std::vector<int>& slots) {
+std::vector<int> BinnedWalk::LinesOfSlots(const BinList& bins, const std::vector<int>& slots) {
   std::set<int> lines;
   for (int slot : slots) {
-    if (slot >= 0 && slot < bin_slot::kCount) {
-      lines.insert(slot * static_cast<int>(sizeof(std::int32_t)) / kCacheLine * kCacheLine);
-    }
+    const int offset = bins.CellOffset(slot);
+    if (offset >= 0) lines.insert(offset / kCacheLine * kCacheLine);
   }
   return std::vector<int>(lines.begin(), lines.end());
 }

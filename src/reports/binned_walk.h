@@ -36,11 +36,12 @@ class BinnedWalk {
   QVDateTime DataEnd() const { return dataEnd_; }
 
   // Asks the processor to fetch, a few bins ahead of the walk, the cache lines of the bins
-  // that hold the given slots. A bin is 3 KB of which a table reads a few scattered lines, so
-  // without this the walk waits on memory for nearly every bin.
+  // that hold the given slots. A table reads a few scattered lines of each bin, so without this
+  // the walk waits on memory for nearly every bin.
   void PrefetchAhead(const std::vector<int>& lineOffsets) const;
-  // The byte offsets of the distinct cache lines holding these slots, for PrefetchAhead.
-  static std::vector<int> LinesOfSlots(const std::vector<int>& slots);
+  // The byte offsets of the distinct cache lines holding these slots in the bins of the list,
+  // for PrefetchAhead; slots the list keeps aside have none.
+  static std::vector<int> LinesOfSlots(const BinList& bins, const std::vector<int>& slots);
 
  private:
   const BinList& bins_;

@@ -288,7 +288,7 @@ void ReportBuilder::MakeColumnTemplate() {
   }
   std::vector<int> slots;
   for (const DataColumn& dc : dataColumns_) slots.insert(slots.end(), dc.slots.begin(), dc.slots.end());
-  prefetchLines_ = BinnedWalk::LinesOfSlots(slots);
+  prefetchLines_ = BinnedWalk::LinesOfSlots(study_.derived.binnedData, slots);
   if (d.table_ == ReportTable::kSpeeds) {
     speedColumns_ = static_cast<std::size_t>(std::clamp(study_.speedBins.numBins, 0, kMaxBins));
   }

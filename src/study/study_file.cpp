@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
@@ -193,18 +194,33 @@ std::int32_t TransferSchemeBlock(FieldWriter& io, DeviceData& study) {
   return kStudyFileOk;
 }
 
-// The raw memory: its signed 32-bit length, then the bytes.
-bool TransferRawMemory(FieldReader& io, std::vector<std::uint8_t>& memory) {
+// Where the raw memory's bytes lie in a file whose blocks before them were read from its first
+// piece only: the memory is then read straight from the file into the study.
+struct RawMemoryPlace {
+  bool present = false;
+  std::size_t offset = 0;  // of the first byte, from the start of the file
+  std::size_t length = 0;
+};
+
+// The raw memory: its signed 32-bit length, then the bytes. With a place to note, the bytes are
+// not taken from the image: only where they lie is noted.
+bool TransferRawMemory(FieldReader& io, std::vector<std::uint8_t>& memory, RawMemoryPlace* place) {
   ByteReader& in = io.reader();
   memory.clear();
   const std::int32_t length = in.I32();
-  if (in.failed() || length < 0 || !in.has(static_cast<std::size_t>(length))) return false;
+  if (in.failed() || length < 0) return false;
+  if (place != nullptr) {
+    *place = RawMemoryPlace{true, in.position(), static_cast<std::size_t>(length)};
+    return true;
+  }
+  if (!in.has(static_cast<std::size_t>(length))) return false;
   const std::span<const std::uint8_t> bytes = in.Take(static_cast<std::size_t>(length));
   memory.assign(bytes.begin(), bytes.end());
   return true;
 }
 
-bool TransferRawMemory(FieldWriter& io, const std::vector<std::uint8_t>& memory) {
+bool TransferRawMemory(FieldWriter& io, const std::vector<std::uint8_t>& memory,
+                       RawMemoryPlace* /*place*/) {
   io.writer().I32(static_cast<std::int32_t>(memory.size()));
   io.writer().Bytes(memory.data(), memory.size());
   return true;
@@ -214,7 +230,8 @@ bool TransferRawMemory(FieldWriter& io, const std::vector<std::uint8_t>& memory)
 // study, stops at the first failure with its result code, and mends block by block what older
 // writers stored otherwise.
 template <class Io>
-std::int32_t TransferStudy(Io& io, StudyFileHeader& header, DeviceData& study) {
+std::int32_t TransferStudy(Io& io, StudyFileHeader& header, DeviceData& study,
+                           RawMemoryPlace* memoryPlace = nullptr) {
   io(header);
   // A version cut short reads as 0.
   if (header.version > kStudyFileVersion) return kStudyFileNewerVersion;
@@ -245,7 +262,7 @@ std::int32_t TransferStudy(Io& io, StudyFileHeader& header, DeviceData& study) {
     if (result != kStudyFileOk) return result;
   }
 
-  if ((header.flags & kFlagRawMemory) && !TransferRawMemory(io, study.rawMemory)) {
+  if ((header.flags & kFlagRawMemory) && !TransferRawMemory(io, study.rawMemory, memoryPlace)) {
     return kStudyFileDamaged;
   }
   return kStudyFileOk;
@@ -257,10 +274,6 @@ std::int32_t SaveImage(DeviceData& study, const std::string& path, std::int32_t 
   if (WriteFileAtomically(path, image, osError) != FileWriteResult::Ok) return kStudyFileCannotOpen;
   return kStudyFileOk;
 }
-
-// Enough of a ".owb" file for the magic and the version, which say whether it is a study file
-// at all before the rest of it is read.
-constexpr std::size_t kHeadBytes = kStudyFileMagicSize + 4;
 
 // 0 when the head is that of a study file this program reads, else the result of reading it.
 std::int32_t CheckStudyImageHead(std::span<const std::uint8_t> head) {
@@ -283,23 +296,6 @@ std::int32_t ReadResultOf(FileReadResult read) {
     default:
       return kStudyFileCannotOpen;
   }
-}
-
-// Reads a study file's bytes: the head first for ".owb" files, so that a large file that is no
-// study is refused without reading it all.
-std::int32_t ReadStudyFileBytes(const std::string& path, bool owb, std::vector<std::uint8_t>& bytes,
-                                int& osError) {
-  InputFile file;
-  const std::uint64_t limit = owb ? kLargestStudyFile : kLargestLegacyStudyFile;
-  std::int32_t result = ReadResultOf(file.Open(path, limit));
-  if (result == kStudyFileOk && owb) {
-    const auto head = static_cast<std::size_t>(std::min<std::uint64_t>(kHeadBytes, file.remaining()));
-    result = ReadResultOf(file.ReadAppend(bytes, head));
-    if (result == kStudyFileOk) result = CheckStudyImageHead(bytes);
-  }
-  if (result == kStudyFileOk) result = ReadResultOf(file.ReadAppend(bytes, file.remaining()));
-  osError = file.osError();
-  return result;
 }
 
 }  // namespace
@@ -332,13 +328,56 @@ std::vector<std::uint8_t> WriteStudyImage(DeviceData& study, std::int32_t versio
   return out.Release();
 }
 
-std::int32_t ReadStudyImage(DeviceData& study, std::span<const std::uint8_t> bytes) {
+namespace {
+
+std::int32_t ReadImage(DeviceData& study, std::span<const std::uint8_t> bytes,
+                       RawMemoryPlace* memoryPlace) {
   ByteReader in(bytes);
   // Files of the first generation begin directly with the version.
   if (StartsWithMagic(bytes)) in.Skip(kStudyFileMagicSize);
   StudyFileHeader header;
   FieldReader io(in);
-  return TransferStudy(io, header, study);
+  return TransferStudy(io, header, study, memoryPlace);
+}
+
+// The blocks before the raw memory are read from a first piece of this size; only a study whose
+// scheme is larger than that reads its whole file into memory first.
+constexpr std::size_t kStudyFileHeadBytes = std::size_t{1} << 20;
+
+// Reads an opened ".owb" file: its head first, so a large file that is no study is refused
+// without reading it all; then, for a large file, the blocks before the raw memory from a first
+// piece and the memory straight from the file into the study, so no copy of the file is made.
+std::int32_t ReadOwbFile(DeviceData& study, InputFile& file) {
+  std::vector<std::uint8_t> bytes;
+  const auto first = static_cast<std::size_t>(std::min<std::uint64_t>(kStudyFileHeadBytes, file.remaining()));
+  std::int32_t result = ReadResultOf(file.ReadAppend(bytes, first));
+  if (result == kStudyFileOk) result = CheckStudyImageHead(bytes);
+  if (result != kStudyFileOk) return result;
+  if (file.remaining() > 0) {
+    RawMemoryPlace place;
+    result = ReadImage(study, bytes, &place);
+    if (result == kStudyFileOk) {
+      if (!place.present) return kStudyFileOk;
+      if (place.offset + place.length > file.size()) return kStudyFileDamaged;
+      study.rawMemory.resize(place.length);
+      if (file.ReadAt(place.offset, study.rawMemory) != FileReadResult::Ok) {
+        study.rawMemory.clear();
+        return kStudyFileDamaged;
+      }
+      return kStudyFileOk;
+    }
+    // The blocks before the memory may run past the first piece: the whole file decides.
+    // Reading it again sets every field the first attempt set, from the same bytes.
+    result = ReadResultOf(file.ReadAppend(bytes, file.remaining()));
+    if (result != kStudyFileOk) return result;
+  }
+  return ReadImage(study, bytes, nullptr);
+}
+
+}  // namespace
+
+std::int32_t ReadStudyImage(DeviceData& study, std::span<const std::uint8_t> bytes) {
+  return ReadImage(study, bytes, nullptr);
 }
 
 std::int32_t SaveStudy(DeviceData& study, const std::string& path, const SaveStamp& stamp,
@@ -369,14 +408,19 @@ std::int32_t LoadStudy(DeviceData& study, const std::string& path,
   if (IsForeignDataExtension(ext)) return kStudyFileForeign;
   if (ext != ".owb" && ext != ".oxd") return kStudyFileBadExtension;
 
-  std::vector<std::uint8_t> bytes;
-  int readError = 0;
-  const std::int32_t read = ReadStudyFileBytes(path, ext == ".owb", bytes, readError);
-  if (osError != nullptr) *osError = readError;
-  if (read != kStudyFileOk) return read;
-
-  const std::int32_t result =
-      ext == ".owb" ? ReadStudyImage(study, bytes) : LoadLegacyStudy(study, bytes, schemes);
+  InputFile file;
+  const bool owb = ext == ".owb";
+  std::int32_t result = ReadResultOf(file.Open(path, owb ? kLargestStudyFile : kLargestLegacyStudyFile));
+  if (result == kStudyFileOk) {
+    if (owb) {
+      result = ReadOwbFile(study, file);
+    } else {
+      std::vector<std::uint8_t> bytes;
+      result = ReadResultOf(file.ReadAppend(bytes, file.remaining()));
+      if (result == kStudyFileOk) result = LoadLegacyStudy(study, bytes, schemes);
+    }
+  }
+  if (osError != nullptr) *osError = file.osError();
   if (result == kStudyFileOk || result == kStudyFileSeveralStudies) {
     study.modified = 0;
     study.fileName = FileNamePart(path);

@@ -11,6 +11,7 @@
 #include "app/owb_base.h"
 #include "cli/batch_run.h"
 #include "platform/memory_registry_store.h"
+#include "processing/study_fixture.h"
 #include "study/study_file.h"
 #include "support/failing_allocations.h"
 #include "support/temp_dir.h"
@@ -27,16 +28,18 @@ TEST(BatchMemory, ProcessingThatRunsOutOfMemoryFailsAndSavesNothing) {
                },
                share.path(), nullptr, std::make_unique<MemoryRegistryStore>()});
 
-  // Ten weeks between the start and the reading of the counter, and a scheme of 255 classes:
-  // room for the bins of every minute is far more than the run may have.
+  // A day of busy traffic: its decoded hits take many times the room of the counter memory
+  // they come from, so a run that may hold the file but nothing much larger runs out while it
+  // processes.
+  test::HitStreamBuilder memory(test::StreamEncoding::kNibbleHigh);
+  for (int i = 0; i < 20000; ++i) {
+    const double t = 60.0 + i * 3.0;
+    memory.Hit(0, t).Hit(1, t + 0.1).Hit(0, t + 0.3).Hit(1, t + 0.4);
+  }
   DeviceData sample;
-  sample.SetModel("KD2100");
-  sample.status.studyStart = QVDateTime::FromParts(2026, 1, 5, 8, 0, 0).ToPacked();
-  sample.status.unitClock = QVDateTime::FromParts(2026, 3, 30, 8, 0, 0).ToPacked();
-  sample.rawMemory.assign(64, 0);
-  ClassificationScheme scheme;
-  scheme.SetClassCount(255);
-  sample.AttachScheme(&scheme, "Wide");
+  test::SetUpStudy(sample, test::StreamEncoding::kNibbleHigh, test::OneLanePair(300));
+  sample.status.studyStart = QVDateTime::FromParts(2024, 3, 5, 0, 0, 0).ToPacked();
+  sample.rawMemory = memory.bytes();
   ASSERT_EQ(SaveStudy(sample, home.File("long.owb"), SaveStamp{}), kStudyFileOk);
 
   const std::string out = home.File("out.owb");
@@ -49,7 +52,7 @@ TEST(BatchMemory, ProcessingThatRunsOutOfMemoryFailsAndSavesNothing) {
   int code = 0;
   std::size_t refused = 0;
   {
-    test::FailingAllocations noMemory(std::size_t{1} << 30);
+    test::FailingAllocations noMemory(std::filesystem::file_size(home.File("long.owb")) + 4096);
     code = RunBatch(app, params, nullptr, stdout, err);
     refused = noMemory.refused();
   }

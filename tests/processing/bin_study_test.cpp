@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "settings/bin_defaults.h"
 #include "processing/bin_study.h"
+#include "processing/time_limit.h"
 #include "processing/study_fixture.h"
 
 namespace owb {
@@ -113,13 +116,13 @@ TEST(BinStudy, CountsClassesSpeedBinsMatrixAxlesAndTotals) {
 
   ASSERT_EQ(bins.matrixRows(), 15);
   ASSERT_EQ(bins.matrixColumns(), 13);
-  const auto matrix = bins.Matrix(0, 1);
+  const std::vector<std::int32_t> matrix = std::as_const(bins).Matrix(0, 1);
   int sum = 0;
   for (std::int32_t cell : matrix) sum += cell;
   EXPECT_EQ(sum, 2);  // vehicles without a speed bin have no cell
   EXPECT_EQ(matrix[13 * 13 + 1], 1);  // [bin 14][class 2]
   EXPECT_EQ(matrix[14 * 13 + 8], 1);  // [bin 15][class 9]
-  for (std::int32_t cell : bins.Matrix(0, 2)) EXPECT_EQ(cell, 0);
+  for (std::int32_t cell : std::as_const(bins).Matrix(0, 2)) EXPECT_EQ(cell, 0);
 }
 
 TEST(BinStudy, GapsRunFromTheEarlierVehiclesLastAxleOrFrontToFrontWithHeadway) {
@@ -211,6 +214,65 @@ TEST(BinStudy, AContinuedListKeepsItsWindowsOnWholeMinutes) {
   EXPECT_EQ(bins[1].binStart, At(10, 4, 0));
   EXPECT_EQ(bins[1][bin_slot::LaneVehicles(1)], 2);
   EXPECT_EQ(bins[0].emptyAfter, 0);
+}
+
+// Windows are skipped in one step however far ahead the next item lies, and every skipped
+// window is counted: 4000 days of empty minutes after the first bin, and, with 15-minute bins,
+// the windows between two items of a continued list.
+TEST(BinStudy, AnItemFarAheadCountsEveryEmptyWindowBetween) {
+  DeviceData study;
+  SetUpBinning(study, At(10, 3, 27));
+  BinList& bins = study.derived.binnedData;
+  COUNTER_DATA totals;
+  constexpr double kDays = 4000.0;
+  const HitList hits = {
+      Hit(3.0, 0),                              // 10:03:30, first window
+      Hit(32.9, 0),                             // 10:03:59.9, still the first window
+      Hit(33.0 + kDays * 86400.0 + 30.0, 1),    // 10:04:30 four thousand days later
+      Hit(33.0 + kDays * 86400.0 + 60.0, 1),    // 10:05:00 of that day
+  };
+  ASSERT_EQ(BinStudy(study, totals, VehicleList(), 1, bins, hits), 0);
+  ASSERT_EQ(bins.size(), 3u);
+  EXPECT_EQ(bins[0].emptyAfter, 4000 * 1440);
+  EXPECT_EQ(bins[0][bin_slot::Hits(0)], 2);
+  QVDateTime later = At(10, 4, 0);
+  later.AddDays(4000);
+  EXPECT_EQ(bins[1].binStart, later);
+  EXPECT_EQ(bins[1].emptyAfter, 0);
+  EXPECT_EQ(bins[2][bin_slot::Hits(1)], 1);
+
+  DeviceData quarter;
+  SetUpBinning(quarter, At(10, 3, 27));
+  BinList& q = quarter.derived.binnedData;
+  ASSERT_EQ(BinStudy(quarter, totals, VehicleList(), 15, q, {Hit(3.0, 0)}), 0);
+  // 12:20:00 lies in the window from 12:15; the windows from 10:15 to 12:00 are empty.
+  ASSERT_EQ(BinStudy(quarter, totals, VehicleList(), 15, q, {Hit(2 * 3600.0 + 16 * 60.0 + 33.0, 0)}), 0);
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[0].emptyAfter, 8);
+  EXPECT_EQ(q[1].binStart, At(12, 15, 0));
+}
+
+// The quick side test agrees with the exact sum everywhere, right at the moment included: times a
+// few units of the last place around each limit, a limit on the start itself, and times beyond
+// any counter's range.
+TEST(TimeLimit, AgreesWithTheExactSumAroundTheLimit) {
+  const QVDateTime start = QVDateTime(At(10, 3, 27).value() + 123457);
+  for (const double limitSeconds : {0.0, 0.000001, 32.876543, 86399.999999, 86400.0, 1e6 + 0.5, 3.78e8}) {
+    const QVDateTime limit(start.value() + static_cast<std::uint64_t>(limitSeconds * 1e6 + 0.5));
+    const TimeLimit before(start, limit);
+    double s = limitSeconds;
+    for (int i = 0; i < 64; ++i) s = std::nextafter(s, -1.0);
+    for (int i = 0; i < 128; ++i, s = std::nextafter(s, 1e300)) {
+      ASSERT_EQ(before.Before(s), start.AddSeconds(s) < limit) << limitSeconds << " " << s;
+    }
+    for (const double far : {limitSeconds - 1.5e-6, limitSeconds - 0.9e-6, limitSeconds + 0.9e-6,
+                             limitSeconds + 1.5e-6, limitSeconds + 3600.0}) {
+      if (far < 0.0) continue;
+      ASSERT_EQ(before.Before(far), start.AddSeconds(far) < limit) << limitSeconds << " " << far;
+    }
+  }
+  EXPECT_FALSE(TimeLimit(start, start).Before(0.0));
+  EXPECT_TRUE(TimeLimit(start, QVDateTime(start.value() + 1)).Before(0.0));
 }
 
 TEST(BinStudy, RejectsANonPositiveBinLength) {

@@ -108,6 +108,28 @@ TEST_F(ClassifyFixture, ClassifiedClustersBecomeVehiclesWithSpacingsAndTotals) {
   EXPECT_EQ(study_.derived.laneVehicles[0].size(), 2u);
 }
 
+// The merged hit list is made only where something reads it: binning takes the hits of a run
+// that found no vehicles, and readers of hits ask for a hits-only run.
+TEST_F(ClassifyFixture, OnlyARunWithoutVehiclesMergesItsHits) {
+  UseScheme(AxleCountScheme({{2, 2}}));
+  Traffic cars(kEncoding);
+  cars.Car(10.0, 60.0, 300, kSpacing).Car(20.0, 50.0, 300, kSpacing);
+  Run(cars);
+  EXPECT_EQ(study_.derived.vehicles.size(), 2u);
+  EXPECT_TRUE(study_.derived.studyHits.empty());
+  EXPECT_EQ(study_.derived.binnedData[0][bin_slot::LaneVehicles(1)], 2);
+
+  Traffic trucks(kEncoding);  // three axles: no rule classifies them
+  trucks.Vehicle(0, 1, kSpacing, 70.0, 45.0, {420, 130});
+  Run(trucks);
+  EXPECT_TRUE(study_.derived.vehicles.empty());
+  EXPECT_EQ(study_.derived.studyHits.size(), 6u);
+  EXPECT_EQ(study_.derived.binnedData.back()[bin_slot::Hits(0)], 3);
+
+  test::RunSegment(study_, cars.Stream(), totals_, /*hitsOnly=*/true);
+  EXPECT_EQ(study_.derived.studyHits.size(), 8u);
+}
+
 TEST_F(ClassifyFixture, SpeedsAreInMilesPerHourForStudiesInImperialUnits) {
   UseScheme(AxleCountScheme({{2, 2}}));
   study_.settings.metric = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <vector>
 
 #include "processing/hit_filters.h"
@@ -128,6 +130,55 @@ TEST(ProcessStudyDwell, HosesBeyondTheMedianUseTheSecondDwell) {
   EXPECT_EQ(study.derived.filteredHits[2].size(), 1u);
   EXPECT_EQ(study.derived.filteredHits[3].size(), 1u);
   EXPECT_EQ(totals[totals_slot::kEchoesRemoved], 2);
+}
+
+// The one-pass split and dwell filter gives the lists and counts of the two steps one after the
+// other: hits of four channels, a few within each hose's dwell (the hoses of a layout with a
+// dwell split lane have dwells of their own), hits beyond the laid hoses, dwells removed or not.
+TEST(SplitAndFilterHits, GivesWhatSplittingThenFilteringGives) {
+  std::mt19937 random(5);
+  HitList decoded;
+  std::uint64_t ticks = 1000;
+  for (int i = 0; i < 4000; ++i) {
+    ticks += random() % 4000;  // echoes within 2048 ticks now and then
+    TIMESTAMP_DATA& hit = decoded.emplace_back();
+    hit.time.SetFromTicks(ticks, kRate);
+    hit.channel = static_cast<std::uint8_t>(random() % 5);  // channel 4 lies beyond every layout
+    hit.attribute1 = static_cast<std::uint8_t>(random());
+    hit.attribute3 = static_cast<std::uint8_t>(random());
+  }
+  ProcessingSettings processing;
+  processing.dwellA = 0.0625;
+  processing.dwellB = 0.03;
+  for (const LAYOUT_DATA& layout : {test::OneLanePair(200), test::TwoLanesWithMedian(200)}) {
+    const RunLayout run = ReadRunLayout(layout, processing);
+    for (const bool removeDwells : {true, false}) {
+      std::array<HoseHitList, 4> hose;
+      std::array<HoseHitList, 4> filtered;
+      COUNTER_DATA totals;
+      SplitHitsByHose(run, decoded, hose, totals);
+      for (std::size_t h = 0; h < 4; ++h) {
+        FilterDwell(hose[h], run.dwellOfHose[h], removeDwells, filtered[h], totals);
+      }
+      std::array<HoseHitList, 4> oneHose;
+      std::array<HoseHitList, 4> oneFiltered;
+      COUNTER_DATA oneTotals;
+      SplitAndFilterHits(run, decoded, removeDwells, oneHose, oneFiltered, oneTotals);
+      for (std::size_t h = 0; h < 4; ++h) {
+        EXPECT_EQ(TicksOf(oneHose[h]), TicksOf(hose[h]));
+        EXPECT_EQ(TicksOf(oneFiltered[h]), TicksOf(filtered[h]));
+        for (std::size_t i = 0; i < oneFiltered[h].size(); ++i) {
+          ASSERT_EQ(oneFiltered[h][i].laneMask, filtered[h][i].laneMask);
+          ASSERT_EQ(oneFiltered[h][i].attribute1, filtered[h][i].attribute1);
+          ASSERT_EQ(oneFiltered[h][i].attribute3, filtered[h][i].attribute3);
+        }
+      }
+      EXPECT_EQ(oneTotals.slots, totals.slots);
+      if (removeDwells) {
+        EXPECT_GT(totals[totals_slot::kEchoesRemoved], 0);
+      }
+    }
+  }
 }
 
 TEST(SplitHitsByHose, DropsChannelsBeyondTheLaidHosesUncounted) {

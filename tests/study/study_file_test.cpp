@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -246,6 +247,47 @@ TEST(StudyFile, SaveOverSomethingThatCannotBeReplaced) {
   EXPECT_EQ(SaveStudy(study, dir.File("folder.owb"), kStamp), kStudyFileCannotOpen);
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.owb")));
   EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+// A study of a few megabytes reads its blocks from a first piece of the file and its memory
+// straight from the file; what it reads, and how a damaged file fails, is what reading the whole
+// file gives.
+TEST(StudyFile, ALargeStudyReadsTheSameAsItsWholeImage) {
+  test::TempDir dir;
+  DeviceData saved;
+  FillStudy(saved, 3u << 20);
+  const std::string path = dir.File("large.owb");
+  ASSERT_EQ(SaveStudy(saved, path, kStamp), kStudyFileOk);
+  DeviceData loaded;
+  ASSERT_EQ(LoadStudy(loaded, path, test::NoSchemes()), kStudyFileOk);
+  ExpectSamePersistentRecord(saved, loaded);
+
+  const std::vector<std::uint8_t> image = WriteStudyImage(saved, 4, kStamp);
+  const auto loadDamaged = [&](const std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    DeviceData fromFile;
+    DeviceData fromImage;
+    const std::int32_t result = LoadStudy(fromFile, path, test::NoSchemes());
+    EXPECT_EQ(result, ReadStudyImage(fromImage, bytes));
+    EXPECT_EQ(fromFile.rawMemory, fromImage.rawMemory);
+    return result;
+  };
+  // The memory cut short by one byte, and a memory length beyond any file.
+  EXPECT_EQ(loadDamaged(std::vector<std::uint8_t>(image.begin(), image.end() - 1)), kStudyFileDamaged);
+  std::vector<std::uint8_t> longMemory = image;
+  const std::size_t lengthAt = image.size() - saved.rawMemory.size() - 4;
+  longMemory[lengthAt + 3] = 0x7F;
+  EXPECT_EQ(loadDamaged(longMemory), kStudyFileDamaged);
+  // A file of a newer program fails on its first piece, and again on the whole file.
+  std::vector<std::uint8_t> newer = image;
+  newer[kStudyFileMagicSize] = 5;
+  EXPECT_EQ(loadDamaged(newer), kStudyFileNewerVersion);
+  // Trailing bytes after the memory are ignored.
+  std::vector<std::uint8_t> trailing = image;
+  trailing.insert(trailing.end(), 100, 0xAA);
+  EXPECT_EQ(loadDamaged(trailing), kStudyFileOk);
 }
 
 TEST(StudyFile, LoadChoosesTheReaderByExtension) {

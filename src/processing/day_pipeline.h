@@ -1,0 +1,83 @@
+#pragma once
+// The processing of a study's days, spread over threads. A day's processing falls into three
+// parts that need different things:
+//   front  decoding, splitting, filtering and pairing into clusters: only the day's own hits;
+//   back   groups, measurements, classification, the vehicle list: the day's clusters and the
+//          running state that carries from day to day (the percentage table, the totals);
+//   bins   binning: the day's vehicles (or hits) and the study's one bin list.
+// So while the caller's thread scans and pairs the next day, a second thread classifies the day
+// before, and a third bins the day before that. Each part takes the days in their order, with
+// the lists the part before made for that day, and each counts into totals of its own that join
+// the study's at the end: the study comes out as if every day had been processed and binned in
+// turn on one thread.
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "processing/day_binner.h"
+#include "processing/scan_days.h"
+#include "study/counter_data.h"
+#include "study/device_data.h"
+
+namespace owb {
+
+class DayPipeline {
+ public:
+  DayPipeline(DeviceData& study, bool countOnly, const SegmentDone& segmentDone, DayThreads threads,
+              MergedHits merged);
+  ~DayPipeline();
+  DayPipeline(const DayPipeline&) = delete;
+  DayPipeline& operator=(const DayPipeline&) = delete;
+
+  // Where the scan puts the hits of the day it is scanning, in stream order.
+  HitList& dayHits();
+  // The day segment has been scanned: its front runs now, on the caller's thread, the rest on
+  // the other threads. hitsDecoded: dayHits() holds every hit of the day, as the decoder would
+  // decode them from the day's bytes; otherwise they are decoded from the bytes.
+  void Day(const MEMORY_CHUNK_LLIST& chunk, bool hitsDecoded);
+  // Waits until every day is processed and binned; the study then holds the last day's lists
+  // and all the counts in its totals.
+  void Finish();
+  // Memory ran out in some day's processing or binning (the study then holds partial lists).
+  bool failed() const { return failed_ || binner_.failed(); }
+
+ private:
+  struct Handover {
+    MEMORY_CHUNK_LLIST chunk;
+    bool frontComplete = false;
+  };
+
+  void RunBack();
+  // The back of a day whose front lists the study has taken over, then its binning.
+  void Back(const Handover& day);
+  // The study's lists take the front's filtered hits and clusters; the front gets the lists of
+  // the day before back, to fill again.
+  void TakeFront();
+
+  DeviceData& study_;
+  bool countOnly_;
+  bool mergeHits_;  // every day's hits merged, not only those of days binned by their hits
+  const SegmentDone& segmentDone_;
+  // The lists the front fills: its own when the days overlap (its decoded and split hits stay
+  // there until the end: nothing after the front reads them), else the study's.
+  DerivedData& front();
+
+  // The front's lists when the days overlap, and its counts.
+  DerivedData front_;
+  COUNTER_DATA frontTotals_;
+  bool dayHitsStale_ = false;  // dayHits() still holds a day already processed
+  DayBinner binner_;
+  bool overlapped_ = false;
+  bool finished_ = false;
+  std::atomic<bool> failed_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool dayWaiting_ = false;  // a front is done and the back has not taken it yet
+  bool stop_ = false;
+  Handover waiting_;
+  std::thread back_;
+};
+
+}  // namespace owb
