@@ -1,8 +1,6 @@
 #include "schemes/scheme_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/resource_limits.h"
 #include "support/temp_dir.h"
 
 namespace owb {
@@ -457,18 +456,6 @@ TEST(SchemeFile, RulesPresentIsWrittenFromTheScheme) {
   EXPECT_EQ(out.size(), kRules - 23);
 }
 
-// Runs fn with a resource limit lowered, restoring it afterwards.
-template <typename Fn>
-void WithLimit(int resource, rlim_t soft, Fn fn) {
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(resource, &saved), 0);
-  rlimit lowered = saved;
-  lowered.rlim_cur = soft;
-  ASSERT_EQ(setrlimit(resource, &lowered), 0);
-  fn();
-  setrlimit(resource, &saved);
-}
-
 TEST(SchemeSave, SuccessReplacesTheFileAndLeavesNoOldCopy) {
   test::TempDir dir;
   const std::string path = dir.File("s.owz");
@@ -488,7 +475,7 @@ TEST(SchemeSave, AFileThatCannotBeCreatedKeepsTheOldFile) {
   ASSERT_EQ(Read(s, GoldenFile()), 0);
   int rc = 0;
   // No file can be opened while the limit of open files is 0.
-  WithLimit(RLIMIT_NOFILE, 0, [&] { rc = SaveScheme(s, path); });
+  test::WithLimit(RLIMIT_NOFILE, 0, [&] { rc = SaveScheme(s, path); });
   EXPECT_EQ(rc, -2);
   EXPECT_EQ(test::ReadWholeFile(path), "previous");
   EXPECT_FALSE(std::filesystem::exists(dir.File("s.old")));
@@ -504,17 +491,13 @@ TEST(SchemeSave, AFailedWriteKeepsTheOldFile) {
   ASSERT_EQ(Read(s, GoldenFile()), 0);
   int rc = 0;
   // Files may not grow past 500 bytes: the header cannot be written.
-  sighandler_t old = signal(SIGXFSZ, SIG_IGN);
-  WithLimit(RLIMIT_FSIZE, 500, [&] { rc = SaveScheme(s, path); });
-  signal(SIGXFSZ, old);
+  test::WithFileSizeLimit(500, [&] { rc = SaveScheme(s, path); });
   EXPECT_EQ(rc, -4);
   EXPECT_EQ(test::ReadWholeFile(path), "previous");
   EXPECT_FALSE(std::filesystem::exists(dir.File("s.old")));
 
   // A failure among the rules keeps both files.
-  signal(SIGXFSZ, SIG_IGN);
-  WithLimit(RLIMIT_FSIZE, kRules + 100, [&] { rc = SaveScheme(s, path); });
-  signal(SIGXFSZ, old);
+  test::WithFileSizeLimit(kRules + 100, [&] { rc = SaveScheme(s, path); });
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(test::ReadWholeFile(dir.File("s.old")), "previous");
   EXPECT_TRUE(std::filesystem::exists(path));
