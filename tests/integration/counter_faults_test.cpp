@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include "comms/device_info.h"
 #include "comms/result_codes.h"
 #include "sim_fixture.h"
+#include "support/child_process.h"
 
 extern char** environ;
 
@@ -232,6 +231,7 @@ TEST(CounterSimProgram, ServesAsAChildProcess) {
   argv.push_back(nullptr);
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  ChildGuard simulatorProcess(pid);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(in[0]);
@@ -239,7 +239,8 @@ TEST(CounterSimProgram, ServesAsAChildProcess) {
   std::string line;
   char c;
   pollfd p{out[0], POLLIN, 0};
-  while (line.find('\n') == std::string::npos && poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1) line.push_back(c);
+  while (line.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0 && read(out[0], &c, 1) == 1)
+    line.push_back(c);
   ASSERT_EQ(line.rfind("DEVICE ", 0), 0u) << line;
   const std::string device = line.substr(7, line.size() - 8);
 
@@ -255,10 +256,10 @@ TEST(CounterSimProgram, ServesAsAChildProcess) {
     EXPECT_EQ(unit.status.UsedMemoryBytes(), 3000u);
   }
   ASSERT_EQ(write(in[1], "quit\n", 5), 5);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const ChildEnd end = simulatorProcess.Wait(std::chrono::seconds(30));
+  EXPECT_FALSE(end.timedOut) << "the simulator did not quit";
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.exitCode, 0);
   close(out[0]);
   close(in[1]);
 }

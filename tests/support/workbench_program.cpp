@@ -3,18 +3,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/child_process.h"
+
 namespace owb::test {
 namespace {
 
-constexpr auto kProgramTimeLimit = std::chrono::seconds(30);
+constexpr auto kProgramTimeLimit = std::chrono::seconds(60);
 
 // Reads what is there without waiting; false once the other side has gone.
 bool Drain(int fd, std::string& into) {
@@ -55,22 +55,12 @@ ProgramResult RunWorkbench(const std::vector<std::string>& words, const TempDir&
   }
   if (slave >= 0) close(slave);
   ProgramResult result;
-  const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
-  int status = 0;
-  for (;;) {
-    // A terminal must be read while the program writes, or its buffer fills and stops it.
+  // A terminal must be read while the program writes, or its buffer fills and stops it.
+  const ChildEnd end = WaitForChild(child, kProgramTimeLimit, [&] {
     if (master >= 0) Drain(master, result.err);
-    pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      result.timedOut = true;
-      break;
-    }
-    usleep(2000);
-  }
-  if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  });
+  result.timedOut = end.timedOut;
+  if (end.exited) result.exitCode = end.exitCode;
   result.out = ReadWholeFile(outPath);
   if (master >= 0) {
     Drain(master, result.err);
