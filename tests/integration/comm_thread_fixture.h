@@ -173,6 +173,7 @@ class CommThreadTest : public ::testing::Test {
       log.emplace_back(text);
     };
     app->commOptions.operatorTimeoutMs = operatorTimeoutMs;
+    app->commOptions.clock = clock;
     app->commOptions.link.timeouts = timeouts;
     if (baseSpeedOnly) {
       app->commOptions.link.opener = [](const std::string& path, const SerialTimeouts& t) -> std::unique_ptr<SerialPort> {
@@ -237,6 +238,7 @@ class CommThreadTest : public ::testing::Test {
   }
 
   std::uint64_t operatorTimeoutMs = 180000;
+  MonotonicClock* clock = nullptr;  // the thread's clock; null: the steady clock
   SerialTimeouts timeouts;
   Listener listener;
   std::unique_ptr<sim::CounterSimulator> simulator;

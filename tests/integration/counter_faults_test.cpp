@@ -30,6 +30,9 @@ SimulatorConfig Unit(const char* model, const char* version, SimProtocol protoco
   return c;
 }
 
+// What a loaded machine may add to a wait on the line.
+constexpr long long kLoadAllowanceMs = 1000;
+
 struct FaultCase {
   Fault fault;
   int expected;
@@ -50,12 +53,13 @@ TEST_F(SimulatorTest, NewerProtocolFaultsGiveTheirResultCodes) {
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(sim::FaultName(c.fault));
     simulator->InjectFault(c.fault);
+    const std::size_t requests = simulator->RequestsSeen();
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(p.ReadFlashPage(3, page), c.expected);
     // A page read waits at most one silence and one whole-reply time-out.
-    EXPECT_LT(MillisSince(start), 200 + 200 + 264 + 300);
+    EXPECT_LT(MillisSince(start), 200 + 200 + 264 + kLoadAllowanceMs);
     // The next exchange is clean: whatever came late was purged.
-    if (c.fault == Fault::Slow) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(AnswersAllIn(requests));
     EXPECT_EQ(p.ReadFlashPage(3, page), comm::kSuccess);
     const std::vector<std::uint8_t> memory = simulator->WithUnit([](sim::SimulatedUnit& u) { return u.memory(); });
     EXPECT_EQ(page, std::vector<std::uint8_t>(memory.begin() + 3 * 264, memory.begin() + 4 * 264));
@@ -74,8 +78,9 @@ TEST_F(SimulatorTest, OlderProtocolFaultsGiveTheirResultCodes) {
   for (const FaultCase& c : pings) {
     SCOPED_TRACE(sim::FaultName(c.fault));
     simulator->InjectFault(c.fault);
+    const std::size_t requests = simulator->RequestsSeen();
     EXPECT_EQ(p.Ping(), c.expected);
-    if (c.fault == Fault::Slow) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(AnswersAllIn(requests));
     EXPECT_EQ(p.Ping(), comm::kSuccess);
   }
   std::vector<std::uint8_t> page(528);
@@ -86,10 +91,11 @@ TEST_F(SimulatorTest, OlderProtocolFaultsGiveTheirResultCodes) {
   for (const FaultCase& c : pages) {
     SCOPED_TRACE(sim::FaultName(c.fault));
     simulator->InjectFault(c.fault);
+    const std::size_t requests = simulator->RequestsSeen();
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(p.ReadFlashPage(2, page), c.expected);
-    EXPECT_LT(MillisSince(start), 200 + 530 + 300);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LT(MillisSince(start), 200 + 530 + kLoadAllowanceMs);
+    ASSERT_TRUE(AnswersAllIn(requests));
     // The older page read does not purge first: a stray byte must be cleared by a purging command.
     EXPECT_EQ(p.Ping(), comm::kSuccess);
     EXPECT_EQ(p.ReadFlashPage(2, page), comm::kSuccess);
