@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "delivered_scheme.h"
 #include "processing/decode_study.h"
-#include "schemes/scheme_file.h"
 #include "traffic-gen/generator.h"
 #include "traffic-gen/study_builder.h"
 
@@ -58,8 +58,8 @@ std::unique_ptr<Month> GenerateMonth(bool classify) {
   const LAYOUT_DATA layout = trafficgen::BuildLayout(scenario);
   trafficgen::GeneratedTraffic traffic = trafficgen::GenerateTraffic(scenario, layout, false);
   ClassificationScheme fhwa;
-  const bool haveScheme = classify && LoadScheme(fhwa, OWB_BENCH_SCHEME_FILE) == 0;
-  trafficgen::FillStudy(month->study, scenario, layout, traffic, haveScheme ? &fhwa : nullptr);
+  if (classify) fhwa = LoadDeliveredSchemeOrExit();
+  trafficgen::FillStudy(month->study, scenario, layout, traffic, classify ? &fhwa : nullptr);
   month->hits = traffic.hitCount;
   return month;
 }

@@ -8,12 +8,12 @@
 #include <random>
 #include <vector>
 
+#include "delivered_scheme.h"
 #include "processing/decode_hit_stream.h"
 #include "processing/process_study.h"
 #include "processing/traffic.h"
 #include "processing/working_scheme.h"
 #include "schemes/scheme_builders.h"
-#include "schemes/scheme_file.h"
 
 namespace owb {
 namespace {
@@ -99,19 +99,9 @@ void SetUpStudy(DeviceData& study) {
   study.SetModel("KD4100");  // four channels, high-resolution nibble records
   study.layout = MedianLayout();
   study.ResetActive();
-  ClassificationScheme fhwa;
-  if (LoadScheme(fhwa, OWB_BENCH_SCHEME_FILE) == 0) {
-    study.AttachScheme(&fhwa, "FHWA");
-    PrepareStudyScheme(study);
-  } else {
-    // Without the delivered scheme: spacings and rule indexes of a typical scheme.
-    study.maxAxleSpacing = 1524;
-    study.groupAxleSpacing = 192;
-    study.maxAxleSpacingIndex = 8;
-    study.maxGroupSpacingIndex = 4;
-    study.maxGroupAxlesIndex = 4;
-    study.maxSpacingFromFirstIndex = 8;
-  }
+  ClassificationScheme fhwa = LoadDeliveredSchemeOrExit();
+  study.AttachScheme(&fhwa, "FHWA");
+  PrepareStudyScheme(study);
 }
 
 void BM_DecodeHitStream(benchmark::State& state) {
