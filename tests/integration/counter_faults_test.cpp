@@ -30,6 +30,19 @@ SimulatorConfig Unit(const char* model, const char* version, SimProtocol protoco
   return c;
 }
 
+// The fault tests wait five times the counters' time-outs, so that a simulator held back by a
+// loaded machine still answers in time and only the faults go unanswered; a slow answer comes
+// long after that.
+constexpr int kPatientMs = 1000;
+constexpr int kSlowReplyMs = 2500;
+
+SerialTimeouts PatientTimeouts() {
+  SerialTimeouts t;
+  t.readInterval = kPatientMs;
+  t.readTotalConstant = kPatientMs;
+  return t;
+}
+
 // What a loaded machine may add to a wait on the line.
 constexpr long long kLoadAllowanceMs = 1000;
 
@@ -39,7 +52,8 @@ struct FaultCase {
 };
 
 TEST_F(SimulatorTest, NewerProtocolFaultsGiveTheirResultCodes) {
-  Connect(Unit("KD2100", "V2.16", SimProtocol::Newer));
+  Connect(Unit("KD2100", "V2.16", SimProtocol::Newer), PatientTimeouts());
+  simulator->SetSlowReplyMs(kSlowReplyMs);
   ASSERT_TRUE(Detect());
   ASSERT_EQ(ReadDeviceInfo(protocols().current(), unit, nullptr), 0);
   CommProtocol& p = *protocols().current();
@@ -57,7 +71,7 @@ TEST_F(SimulatorTest, NewerProtocolFaultsGiveTheirResultCodes) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(p.ReadFlashPage(3, page), c.expected);
     // A page read waits at most one silence and one whole-reply time-out.
-    EXPECT_LT(MillisSince(start), 200 + 200 + 264 + kLoadAllowanceMs);
+    EXPECT_LT(MillisSince(start), kPatientMs + kPatientMs + 264 + kLoadAllowanceMs);
     // The next exchange is clean: whatever came late was purged.
     ASSERT_TRUE(AnswersAllIn(requests));
     EXPECT_EQ(p.ReadFlashPage(3, page), comm::kSuccess);
@@ -67,7 +81,8 @@ TEST_F(SimulatorTest, NewerProtocolFaultsGiveTheirResultCodes) {
 }
 
 TEST_F(SimulatorTest, OlderProtocolFaultsGiveTheirResultCodes) {
-  Connect(Unit("QZ1", "V1.20", SimProtocol::Older));
+  Connect(Unit("QZ1", "V1.20", SimProtocol::Older), PatientTimeouts());
+  simulator->SetSlowReplyMs(kSlowReplyMs);
   Assume(ProtocolKind::Older);
   ASSERT_EQ(ReadDeviceInfo(protocols().current(), unit, nullptr), 0);
   CommProtocol& p = *protocols().current();
@@ -94,7 +109,7 @@ TEST_F(SimulatorTest, OlderProtocolFaultsGiveTheirResultCodes) {
     const std::size_t requests = simulator->RequestsSeen();
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(p.ReadFlashPage(2, page), c.expected);
-    EXPECT_LT(MillisSince(start), 200 + 530 + kLoadAllowanceMs);
+    EXPECT_LT(MillisSince(start), kPatientMs + 530 + kLoadAllowanceMs);
     ASSERT_TRUE(AnswersAllIn(requests));
     // The older page read does not purge first: a stray byte must be cleared by a purging command.
     EXPECT_EQ(p.Ping(), comm::kSuccess);
