@@ -155,6 +155,13 @@ bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono:
   return true;
 }
 
+inline SerialTimeouts PatientTimeouts() {
+  SerialTimeouts t;
+  t.readInterval = 1000;
+  t.readTotalConstant = 1000;
+  return t;
+}
+
 class CommThreadTest : public ::testing::Test {
  protected:
   static constexpr int kNeverLowered = -9999;
@@ -239,7 +246,9 @@ class CommThreadTest : public ::testing::Test {
 
   std::uint64_t operatorTimeoutMs = 180000;
   MonotonicClock* clock = nullptr;  // the thread's clock; null: the steady clock
-  SerialTimeouts timeouts;
+  // Five times the counters' 200 ms, so that a simulator held back by a loaded machine still
+  // answers in time; tests about a unit that goes away choose shorter ones.
+  SerialTimeouts timeouts = PatientTimeouts();
   Listener listener;
   std::unique_ptr<sim::CounterSimulator> simulator;
   std::unique_ptr<OWBBase> app;
