@@ -29,7 +29,7 @@ class OWBCommAdapter : public CommEvents {
   void LiveEnded() override;
   void TablesRead(const DeviceData& unit) override;
   void FirmwareStarted() override;
-  void FirmwareProgress(std::uint32_t done, std::uint32_t total) override;
+  void FirmwareProgressed(const FirmwareProgressInfo& progress) override;
   void FirmwareMessage(const std::string& text) override;
   void FirmwareComplete() override;
   void ThreadEnded() override;

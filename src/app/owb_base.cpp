@@ -81,7 +81,12 @@ int OWBBase::Initialize(std::string_view programVersion, bool prerelease,
   // 7. Data and export folders.
   SetUpDataFolders();
 
-  // 8. New studies bin with the preferred bins and gap measure.
+  // 8. The firmware catalogue (its checksum cache lives under the registry key) and the images
+  // outside it, so that the unit information can be checked against them.
+  firmwareList.Build(folders_.firmware, *registry_, folders_.registryKey);
+  builtInFirmware.Load(folders_.builtInFirmware);
+
+  // 9. New studies bin with the preferred bins and gap measure.
   for (DeviceData* study : {&fileStudy, &downloadStudy}) {
     study->speedBins = preferences.speedBins;
     study->gapBins = preferences.gapBins;

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "settings/preferences.h"
+#include "comms/builtin_firmware.h"
 #include "comms/comm_thread.h"
+#include "comms/firmware_list.h"
+#include "comms/firmware_offer.h"
 #include "core/wall_clock.h"
 #include "platform/folders.h"
 #include "platform/registry_access.h"
@@ -71,6 +73,9 @@ class OWBBase {
   // Waits until the thread has lowered the entry; false when the thread ended first, or when the
   // unit stayed away longer than lostUnitLimitMs (the command is then withdrawn).
   bool WaitForCommand(int entry);
+  // Gives up on a raised command: lowers the entry and wakes WaitForCommand (safe from any
+  // thread; a command the thread is already running still finishes).
+  void WithdrawCommand(int entry);
   // True while the thread runs and a unit answers on its port.
   bool UnitConnected() const { return commThread_ != nullptr && commThread_->connected(); }
   // Raises a command entry, waits for it and returns its result (-1 without a connection).
@@ -83,6 +88,11 @@ class OWBBase {
   int ReadUnitInfo();
   // Writes a new site identifier; nothing is sent when the unit already has it.
   int WriteUnitId(std::string_view text);
+  // Writes a firmware image into the unit (command entry 5): the image at imagePath, or with an
+  // empty path the one chosen for the unit (firmware_choice.h). 0 when the update completed.
+  int UpdateFirmware(const std::string& imagePath = {});
+  // What the window says about the firmware of a unit whose information was just read.
+  FirmwareOffer FirmwareOfferFor(const DeviceData& unit) const;
 
   // Listener of the thread's notifications besides the application itself (window or batch).
   CommEvents* commListener = nullptr;
@@ -106,6 +116,10 @@ class OWBBase {
   PreferencesData preferences;
   // Every scheme of the user's schemes folder and of the delivered folder.
   ClassificationSchemeList schemeList;
+  // The firmware catalogue and the images outside it, read at start-up; the communications
+  // thread reads them while it runs, so they change only while no unit is connected.
+  FirmwareList firmwareList;
+  BuiltInFirmware builtInFirmware;
 
   const std::string& programVersion() const { return programVersion_; }
   bool prerelease() const { return prerelease_; }

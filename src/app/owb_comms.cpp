@@ -62,8 +62,8 @@ void OWBCommAdapter::TablesRead(const DeviceData& unit) {
 void OWBCommAdapter::FirmwareStarted() {
   if (CommEvents* e = Next()) e->FirmwareStarted();
 }
-void OWBCommAdapter::FirmwareProgress(std::uint32_t done, std::uint32_t total) {
-  if (CommEvents* e = Next()) e->FirmwareProgress(done, total);
+void OWBCommAdapter::FirmwareProgressed(const FirmwareProgressInfo& progress) {
+  if (CommEvents* e = Next()) e->FirmwareProgressed(progress);
 }
 void OWBCommAdapter::FirmwareMessage(const std::string& text) {
   if (CommEvents* e = Next()) e->FirmwareMessage(text);
@@ -82,6 +82,9 @@ int OWBBase::Connect(std::string_view port) {
   TCommThread::Options options = commOptions;
   if (!options.log) options.log = [this](std::string_view text) { AppendLog(text); };
   options.dayFirst = options.dayFirst || preferences.dayFirstDates != 0 || preferences.metric();
+  if (options.catalogue == nullptr) options.catalogue = &firmwareList;
+  if (options.builtInFirmware == nullptr) options.builtInFirmware = &builtInFirmware;
+  options.limitedReleaseFirmware = options.limitedReleaseFirmware || preferences.limitedReleaseFirmware != 0;
   commThread_ = std::make_unique<TCommThread>(std::move(options), commAdapter_.get(), commandBlock, commandResult,
                                               settingsStudy);
   const bool scan = port.empty() || port == "0";
@@ -143,6 +146,14 @@ bool OWBBase::WaitForCommand(int entry) {
   return true;
 }
 
+void OWBBase::WithdrawCommand(int entry) {
+  if (commThread_ == nullptr) {
+    commandBlock.Clear(entry);
+    return;
+  }
+  commThread_->Withdraw(entry);
+}
+
 int OWBBase::RunUnitCommand(int entry) {
   if (commThread_ == nullptr || commThread_->finished()) return comm::kInvalidArgument;
   // The default unit password allows the thread to log in by itself when the unit is locked.
@@ -177,6 +188,18 @@ int OWBBase::ReadUnitInfo() {
 int OWBBase::WriteUnitId(std::string_view text) {
   settingsStudy.identity.unitId.Set(text);
   return RunUnitCommand(cmd::kWriteId);
+}
+
+int OWBBase::UpdateFirmware(const std::string& imagePath) {
+  if (commThread_ == nullptr) return comm::kInvalidArgument;
+  commThread_->SetFirmwareImage(imagePath);
+  const int result = RunUnitCommand(cmd::kUpdateFirmware);
+  if (commThread_ != nullptr) commThread_->SetFirmwareImage({});
+  return result;
+}
+
+FirmwareOffer OWBBase::FirmwareOfferFor(const DeviceData& unit) const {
+  return MakeFirmwareOffer(unit, {&firmwareList, &builtInFirmware, preferences.limitedReleaseFirmware != 0});
 }
 
 }  // namespace owb

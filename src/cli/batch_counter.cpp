@@ -61,6 +61,10 @@ bool CommThreadCounter::ClearUnit() {
   return Succeeded(app_.ClearUnit(), "clearing the unit");
 }
 
+bool CommThreadCounter::UpdateFirmware(const std::string& imagePath) {
+  return Succeeded(app_.UpdateFirmware(imagePath), "the firmware update");
+}
+
 bool CommThreadCounter::Disconnect() {
   return Succeeded(app_.Disconnect(), "disconnecting");
 }

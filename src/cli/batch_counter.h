@@ -28,6 +28,7 @@ class CommThreadCounter : public BatchCounter {
   bool WriteUnitId(const std::string& newId) override;
   bool Download(DeviceData& unit) override;
   bool ClearUnit() override;
+  bool UpdateFirmware(const std::string& imagePath) override;
   bool Disconnect() override;
 
  private:

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/owb_base.h"
+#include "cli/batch_export.h"
 #include "cli/help_text.h"
 #include "core/code_page.h"
 #include "platform/user_prompt.h"
@@ -29,16 +30,25 @@ class LoggedPrompt : public UserPrompt {
   explicit LoggedPrompt(OWBBase& app) : app_(app) {}
   PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind, PromptButtons,
                    PromptAnswer defaultAnswer) override {
+    Log(title, text);
+    return defaultAnswer;
+  }
+  int Choose(std::string_view title, std::string_view text, const std::array<std::string, 3>&,
+             int defaultChoice) override {
+    Log(title, text);
+    return defaultChoice;
+  }
+
+ private:
+  void Log(std::string_view title, std::string_view text) {
     std::string line = "Batch: " + std::string(title) + " ";
     for (char c : text) {
       if (c == '\r') continue;
       line.push_back(c == '\n' ? ' ' : c);
     }
     app_.AppendLog(line);
-    return defaultAnswer;
   }
 
- private:
   OWBBase& app_;
 };
 
@@ -143,6 +153,19 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
     Report(app, err, "could not read the unit's information");
     return kBatchUnitInfoFailed;
   }
+  // The update comes first: it is what a unit too old for the other steps needs, and it leaves
+  // the unit with new firmware (and its data lost), which is read again.
+  if (p.firmwareGiven) {
+    if (!counter.UpdateFirmware(p.firmwareFile)) {
+      Report(app, err, "the firmware update from " + p.firmwareFile + " failed");
+      return kBatchFirmwareFailed;
+    }
+    app.AppendLog("Batch: firmware updated from " + p.firmwareFile);
+    if (!counter.ReadUnitInfo(unit)) {
+      Report(app, err, "could not read the unit's information after the update");
+      return kBatchUnitInfoFailed;
+    }
+  }
   if (FirmwareTooOldForBatch(unit.identity)) {
     Report(app, err, "the unit's firmware is too old for command-line use");
     return kBatchFirmwareTooOld;
@@ -165,6 +188,9 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
     }
   }
   if (int code = SaveStudyFile(app, p, err)) return code;
+  if (p.downloadGiven) {
+    if (int code = RunBatchExport(app, p, unit, err)) return code;
+  }
   if (!(p.downloadGiven && p.clearGiven)) return kBatchOk;
   // A downloaded unit is cleared only once its data is safe in a file: clearing a download
   // that was never saved would lose the count for good.
@@ -210,12 +236,25 @@ int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter
     return kBatchOk;
   }
   if (p.connectGiven) return RunWithCounter(app, p, counter, err);
+  if (p.firmwareGiven) {
+    Report(app, err, "/FIRMWARE updates a connected unit: give /C as well");
+    return kBatchNothingToDo;
+  }
   if (!p.openGiven) {
     Report(app, err, "nothing to do: give /O <file> or /C");
     return kBatchNothingToDo;
   }
   if (int code = OpenStudy(app, p, err)) return code;
-  return SaveStudyFile(app, p, err);
+  if (int code = SaveStudyFile(app, p, err)) return code;
+  return RunBatchExport(app, p, *app.currentStudy, err);
+}
+
+int OpenBatchStudy(OWBBase& app, const CommandLineParameters& params, std::FILE* err) {
+  return OpenStudy(app, params, err);
+}
+
+void ReportBatchFailure(OWBBase& app, std::FILE* err, const std::string& text) {
+  Report(app, err, text);
 }
 
 CommandLineParameters ParseProgramCommandLine(const OWBBase& app) {

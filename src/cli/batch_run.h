@@ -1,6 +1,7 @@
 #pragma once
-// The unattended run of the command line: open a study file or connect to a counter, set its ID,
-// download or clear it, apply the study options, save, and end with an exit code.
+// The unattended run of the command line: open a study file or connect to a counter, update its
+// firmware, set its ID, download or clear it, apply the study options, save, and end with an
+// exit code.
 
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,7 @@ enum BatchExitCode : int {
   kBatchWriteIdFailed = 120,
   kBatchDownloadFailed = 130,
   kBatchClearFailed = 140,
+  kBatchFirmwareFailed = 150,  // /FIRMWARE: the update did not complete
   kBatchFirmwareTooOld = 200,
 };
 
@@ -44,6 +46,8 @@ class BatchCounter {
   // Reads the unit's memory into unit.rawMemory.
   virtual bool Download(DeviceData& unit) = 0;
   virtual bool ClearUnit() = 0;
+  // Writes the Intel HEX image at imagePath into the unit through its boot loader.
+  virtual bool UpdateFirmware(const std::string& imagePath) = 0;
   virtual bool Disconnect() = 0;
 };
 
@@ -52,6 +56,14 @@ class BatchCounter {
 // what failed go to err.
 int RunBatch(OWBBase& app, const CommandLineParameters& params, BatchCounter* counter,
              std::FILE* out, std::FILE* err);
+
+// Opens the /O study into the application's file study as the batch does (the /SCHEME scheme,
+// the study options, decoding without prompts) and makes it the current study; 0, or
+// kBatchCannotOpen with the reason on err.
+int OpenBatchStudy(OWBBase& app, const CommandLineParameters& params, std::FILE* err);
+
+// Tells a failure to standard error (the person or script that started the run) and the log.
+void ReportBatchFailure(OWBBase& app, std::FILE* err, const std::string& text);
 
 // The options of the line the application was started with, the stored export and report
 // settings being the defaults of the export options.

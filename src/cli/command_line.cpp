@@ -287,6 +287,10 @@ CommandLineParameters ParseCommandLine(std::string_view commandLine,
     p.idGiven = true;
     p.newId = *v;
   }
+  if (auto v = Required(line, "FIRMWARE")) {
+    p.firmwareGiven = true;
+    p.firmwareFile = *v;
+  }
   if (auto v = Required(line, "S")) {
     p.saveGiven = true;
     p.saveFile = *v;
@@ -295,7 +299,7 @@ CommandLineParameters ParseCommandLine(std::string_view commandLine,
   ParseStudyOptions(line, p);
 
   p.batchMode = p.helpGiven || p.openGiven || p.connectGiven || p.downloadGiven ||
-                p.clearGiven || p.idGiven;
+                p.clearGiven || p.idGiven || p.firmwareGiven;
   return p;
 }
 

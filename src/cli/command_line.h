@@ -54,6 +54,8 @@ struct CommandLineParameters {
   bool clearGiven = false;
   bool idGiven = false;
   std::string newId;
+  bool firmwareGiven = false;  // /FIRMWARE: write this Intel HEX image into the connected unit
+  std::string firmwareFile;
   bool saveGiven = false;
   std::string saveFile;
   bool exportGiven = false;

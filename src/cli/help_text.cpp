@@ -34,7 +34,8 @@ std::string CommandLineHelpText() {
       "/AXLES <a>      - Set axles per vehicle.  A decimal can be used if desired, valid examples: 2, 2.75\r\n"
       "/SPEED <s>      - Set posted speed, this is either in KPH or MPH depending on measure (english/metric).\r\n"
       "/DWELL <d>      - Set dwell to procss data with, in milliseconds.  This can also be set to \"auto\" to calculate a dwell based off of the poasted speed.\r\n"
-      "/SCHEME <name>  - Set the classification scheme to use.  Valid examples: \"FHWA\", \"AustRoads\".\r\n";
+      "/SCHEME <name>  - Set the classification scheme to use.  Valid examples: \"FHWA\", \"AustRoads\".\r\n"
+      "/FIRMWARE <f>   - Update the unit's firmware from the Intel HEX file <f> (with /C).  The unit's data is lost.\r\n";
 }
 
 // The options for people at a terminal; the batch options above are the ones scripts use.
@@ -51,6 +52,7 @@ void PrintHelp(std::FILE* out, bool withProgramOptions) {
       "--version       - Show the program version.\n"
       "--dump-json <study file> - Decode and process a study and write it as JSON.\n"
       "--summary <study file>   - Decode and process a study and summarise it.\n"
+      "--export <request file>  - Run the export a JSON request describes; print each file written.\n"
       "--accuracy <truth file> <study file> [--json] [--scheme <name>] [--cases <n>]\n"
       "                         - Process a generated study and compare it with its truth.\n",
       out);

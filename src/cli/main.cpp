@@ -1,5 +1,5 @@
-// The program's entry: reads its version, creates the application object, runs start-up and,
-// until the window exists, reports where it keeps its files and ends.
+// The program's entry: reads its version, creates the application object, runs start-up, and
+// then either the batch of the command line or the window.
 
 #include <pthread.h>
 

@@ -10,9 +10,13 @@
 #include "cli/batch_counter.h"
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
+#include "cli/export_request.h"
 #include "cli/help_text.h"
 #include "cli/shell_words.h"
 #include "cli/study_commands.h"
+#ifdef OWB_WITH_GUI
+#include "gui/gui_entry.h"
+#endif
 
 namespace owb {
 namespace {
@@ -21,6 +25,8 @@ void PrintVersion(const char* programVersion, bool prerelease) {
   std::printf("Orlenta Workbench %s%s\n", programVersion, prerelease ? " (pre-release)" : "");
 }
 
+#ifndef OWB_WITH_GUI
+// A build without the window tells where it keeps its files instead.
 void PrintFolders(const OWBBase& app) {
   const AppFolders& f = app.folders();
   std::printf("registry key:     %s\n", f.registryKey.c_str());
@@ -31,6 +37,7 @@ void PrintFolders(const OWBBase& app) {
   std::printf("schemes folder:   %s\n", f.schemes.c_str());
   std::printf("delivered data:   %s\n", f.shareDir.c_str());
 }
+#endif
 
 // --dump-json and --summary: one study file decoded without prompts.
 int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
@@ -44,6 +51,20 @@ int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bo
   app.Initialize(programVersion, prerelease, "");
   const int result = option == "--dump-json" ? DumpStudyJson(app, argv[i + 1], stdout, stderr)
                                              : SummarizeStudy(app, argv[i + 1], stdout, stderr);
+  SetApplication(nullptr);
+  return result;
+}
+
+// --export: one scripted export request.
+int RunExportCommand(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
+  if (i + 1 >= argc) {
+    std::fprintf(stderr, "orlenta-workbench: --export needs a request file\n");
+    return kExportRequestFailed;
+  }
+  OWBBase app;
+  SetApplication(&app);
+  app.Initialize(programVersion, prerelease, "");
+  const int result = RunExportRequest(app, argv[i + 1], stdout, stderr);
   SetApplication(nullptr);
   return result;
 }
@@ -85,6 +106,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
       return RunStudyCommand(argc, argv, i, programVersion, prerelease);
     }
     if (arg == "--accuracy") return RunAccuracy(argc, argv, i, programVersion, prerelease);
+    if (arg == "--export") return RunExportCommand(argc, argv, i, programVersion, prerelease);
     if (arg == "--help") {
       PrintHelp(stdout, /*withProgramOptions=*/true);
       return 0;
@@ -101,10 +123,22 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
     SetApplication(nullptr);
     return code;
   }
+#ifdef OWB_WITH_GUI
+  if (!DisplayAvailable(argc, argv, ProcessEnvironment())) {
+    std::fputs(kNoDisplayMessage, stderr);
+    SetApplication(nullptr);
+    return 1;
+  }
+  const int code = RunWindow(app, argc, argv);
+  app.Disconnect();
+  SetApplication(nullptr);
+  return code;
+#else
   PrintVersion(programVersion, prerelease);
   PrintFolders(app);
   SetApplication(nullptr);
   return 0;
+#endif
 }
 
 }  // namespace owb

@@ -19,6 +19,15 @@ struct DownloadProgress {
   std::uint64_t pagesTotal = 0;  // pages the download reads
 };
 
+// Where a firmware update stands, after each block write.
+struct FirmwareProgressInfo {
+  std::uint32_t blocks = 0;      // blocks of the image to write
+  std::uint32_t totalBytes = 0;  // data bytes of the image
+  std::uint32_t block = 0;       // index of the block just written or tried
+  std::uint32_t bytesSent = 0;   // data bytes of the blocks written so far
+  std::uint32_t retries = 0;     // failed writes of that block so far
+};
+
 class CommEvents {
  public:
   virtual ~CommEvents() = default;
@@ -39,6 +48,11 @@ class CommEvents {
   virtual void LiveEnded() {}
   virtual void TablesRead(const DeviceData& /*unit*/) {}
   virtual void FirmwareStarted() {}
+  // Called after every block write, successful or not. A listener that only draws a bar may
+  // take the two-number form instead: by default it receives bytes sent and the image's bytes.
+  virtual void FirmwareProgressed(const FirmwareProgressInfo& progress) {
+    FirmwareProgress(progress.bytesSent, progress.totalBytes);
+  }
   virtual void FirmwareProgress(std::uint32_t /*done*/, std::uint32_t /*total*/) {}
   virtual void FirmwareMessage(const std::string& /*text*/) {}
   virtual void FirmwareComplete() {}

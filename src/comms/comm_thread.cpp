@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "comms/device_info.h"
+#include "comms/firmware_update.h"
 #include "comms/result_codes.h"
 
 namespace owb {
@@ -209,16 +210,7 @@ void TCommThread::ProcessCommands() {
     }
     needInfo_ = true;
   } else if (block_.IsSet(cmd::kUpdateFirmware)) {
-    int login = LoginCheck(c);
-    if (login != comm::kSuccess) {
-      Finish(cmd::kUpdateFirmware, login, {});
-    } else {
-      // Updating the firmware from here is not offered yet: the unit is left as it is.
-      c.message = "Firmware update is not available.";
-      Log(c.message);
-      if (events_ != nullptr) events_->FirmwareMessage(c.message);
-      Finish(cmd::kUpdateFirmware, comm::kNotAvailable, "Update firmware");
-    }
+    RunFirmwareUpdate();
     needInfo_ = true;
   } else if (block_.IsSet(cmd::kDownload)) {
     int result = LoginCheck(c);
@@ -265,6 +257,22 @@ void TCommThread::ProcessCommands() {
   } else if (block_.IsSet(cmd::kReadDeviceInfo)) {
     Finish(cmd::kReadDeviceInfo, ReadDeviceInfo(&p, unit_, options_.catalogue), "Read device info");
   }
+}
+
+void TCommThread::RunFirmwareUpdate() {
+  int login = LoginCheck(context_);
+  if (login != comm::kSuccess) {
+    Finish(cmd::kUpdateFirmware, login, {});
+    return;
+  }
+  const FirmwareSources sources{options_.catalogue, options_.builtInFirmware, options_.limitedReleaseFirmware};
+  std::string image;
+  {
+    std::lock_guard<std::mutex> lock(firmwareImageMutex_);
+    image = firmwareImage_;
+  }
+  const int result = UpdateFirmware(context_, protocols_.bootLoader, sources, image);
+  Finish(cmd::kUpdateFirmware, result, "Update firmware");
 }
 
 void TCommThread::RunLive() {

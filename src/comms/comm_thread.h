@@ -18,6 +18,7 @@
 #include "comms/command_block.h"
 #include "comms/command_context.h"
 #include "comms/download.h"
+#include "comms/firmware_choice.h"
 #include "comms/protocol_detection.h"
 #include "comms/serial_link.h"
 
@@ -31,6 +32,8 @@ class TCommThread {
     MonotonicClock* clock = nullptr;        // null: the steady clock
     const WallClock* wallClock = nullptr;   // null: the system clock
     const FirmwareList* catalogue = nullptr;
+    const BuiltInFirmware* builtInFirmware = nullptr;  // images outside the catalogue
+    bool limitedReleaseFirmware = false;               // the user receives limited-release images
     bool dayFirst = false;                  // dates of the unit information log lines
     std::uint64_t operatorTimeoutMs = 180000;
     std::function<void(std::string_view)> log;
@@ -67,11 +70,22 @@ class TCommThread {
     return changed_.wait_until(lock, *deadline, done);
   }
 
+  // A caller gives up on a command it raised: the entry is lowered and whoever waits for it
+  // is woken (the thread may be waiting for a unit that went away and would never lower it).
+  void Withdraw(int entry) { Lower(entry); }
+
   bool started() const { return started_.load(std::memory_order_acquire); }
   bool finished() const { return finished_.load(std::memory_order_acquire); }
   bool connected() const { return connected_.load(std::memory_order_acquire); }
   bool timedOut() const { return timedOut_.load(std::memory_order_acquire); }
   bool portOpen() const { return portOpen_; }
+
+  // The image the next firmware updates write instead of the one chosen for the unit (a script
+  // names its own); empty chooses again. Set it before raising the command.
+  void SetFirmwareImage(std::string path) {
+    std::lock_guard<std::mutex> lock(firmwareImageMutex_);
+    firmwareImage_ = std::move(path);
+  }
 
   // Runs f with the thread's unit record while the thread touches neither it nor the unit.
   // Not to be called from inside a notification.
@@ -86,6 +100,7 @@ class TCommThread {
   void KeepConnection();
   void ProcessCommands();
   void RunLive();
+  void RunFirmwareUpdate();
   void ReadInfoAndShow();
   // Writes the result, logs "Command: <name>successful./failed." and lowers the entry.
   void Finish(int entry, int result, std::string_view logName);
@@ -109,6 +124,8 @@ class TCommThread {
   CommProtocols protocols_;
   CommandContext context_;
   DownloadCounters counters_;
+  std::mutex firmwareImageMutex_;
+  std::string firmwareImage_;
   std::recursive_mutex unitMutex_;
   std::mutex changeMutex_;
   std::condition_variable changed_;

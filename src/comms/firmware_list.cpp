@@ -1,8 +1,5 @@
 #include "comms/firmware_list.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -15,23 +12,6 @@ namespace owb {
 namespace {
 
 const std::vector<FirmwareData> kNoImages;
-
-std::vector<std::string> Entries(const std::string& folder, bool wantFolders) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st {};
-    if (stat((folder + name).c_str(), &st) != 0) continue;
-    if (wantFolders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) names.push_back(name);
-  }
-  closedir(dir);
-  // Directory order differs between file systems; name order keeps the catalogue stable.
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -57,13 +37,13 @@ std::optional<std::uint32_t> FirmwareList::VersionFromFileName(std::string_view 
 
 void FirmwareList::Build(const std::string& firmwareFolder, RegistryStore& registry, std::string_view registryKey) {
   firmwareFolder_ = WithTrailingSlash(firmwareFolder);
-  folders_ = Entries(firmwareFolder_, true);
+  folders_ = ListFolderEntries(firmwareFolder_, FolderEntryKind::Folders);
   for (auto& perMajor : images_) perMajor.assign(folders_.size(), {});
 
   for (std::size_t f = 0; f < folders_.size(); ++f) {
     const std::string& folder = folders_[f];
     const std::string cacheKey = FirmwareCacheKey(registryKey, folder);
-    for (const std::string& file : Entries(firmwareFolder_ + folder + "/", false)) {
+    for (const std::string& file : ListFolderEntries(firmwareFolder_ + folder + "/", FolderEntryKind::Files)) {
       const std::optional<std::uint32_t> parsed = VersionFromFileName(file);
       if (!parsed) continue;
       const std::uint32_t version = *parsed;

@@ -1,6 +1,7 @@
 #pragma once
 // What the export command tells the user before and after an export.
 
+#include <string>
 #include <string_view>
 
 #include "platform/user_prompt.h"
@@ -26,6 +27,9 @@ inline constexpr std::string_view kNoDataText =
 // A study is exported only when it has interval data; otherwise the user is told and false is
 // returned.
 bool CheckStudyCanBeExported(const DeviceData& study, UserPrompt& prompt);
+
+// What an export's result means, in a few words for the log and for scripts; empty for 0.
+std::string ExportResultText(int result);
 
 // Tells the user what went wrong after an export that returned result.
 void ReportExportResult(int result, UserPrompt& prompt);

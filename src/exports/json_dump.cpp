@@ -1,248 +1,251 @@
 #include "exports/json_dump.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
+#include <rapidjson/filewritestream.h>
+#include <rapidjson/writer.h>
+
+#include <array>
 
 #include "core/code_page.h"
 
 namespace owb {
+
+// The document's writer and the buffer between it and the file; it lives from Begin to End.
+struct StudyJsonWriter::Stream {
+  explicit Stream(std::FILE* to) : out(to), file(to, buffer.data(), buffer.size()), json(file) {}
+
+  std::FILE* out;
+  std::array<char, 1 << 16> buffer{};
+  rapidjson::FileWriteStream file;
+  rapidjson::Writer<rapidjson::FileWriteStream> json;
+};
+
 namespace {
 
-// Writes JSON pieces straight to the stream; vehicles are written while segments are processed,
-// so the document never exists in memory as a whole.
-class JsonOut {
- public:
-  explicit JsonOut(std::FILE* out) : out_(out) {}
+using JsonWriter = rapidjson::Writer<rapidjson::FileWriteStream>;
 
-  void Raw(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
-  // A text field of the study (single-byte code page) as a JSON string.
-  void Text(std::string_view cp1252) { String(Cp1252ToUtf8(cp1252)); }
-  void String(std::string_view utf8) {
-    std::string s = "\"";
-    for (const char ch : utf8) {
-      const auto c = static_cast<unsigned char>(ch);
-      if (c == '"' || c == '\\') {
-        s += '\\';
-        s += ch;
-      } else if (c < 0x20) {
-        s += fmt::format("\\u{:04x}", c);
-      } else {
-        s += ch;
-      }
-    }
-    s += '"';
-    Raw(s);
-  }
-  void Key(std::string_view key) {
-    String(key);
-    Raw(":");
-  }
-  template <typename T>
-  void Number(T value) {
-    Raw(fmt::format("{}", value));
-  }
+void Key(JsonWriter& j, std::string_view key) {
+  j.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+}
 
- private:
-  std::FILE* out_;
-};
+void String(JsonWriter& j, std::string_view utf8) {
+  j.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
+}
+
+// A text field of the study (single-byte code page) as a JSON string.
+void Text(JsonWriter& j, std::string_view cp1252) { String(j, Cp1252ToUtf8(cp1252)); }
+
+void Int(JsonWriter& j, std::int64_t value) { j.Int64(value); }
+
+// Fractional numbers in the document's own formats: settings as the shortest text that reads
+// back as the value, times and speeds with six decimals.
+template <typename Float>
+void Shortest(JsonWriter& j, Float value) {
+  fmt::memory_buffer text;
+  fmt::format_to(fmt::appender(text), "{}", value);
+  j.RawValue(text.data(), text.size(), rapidjson::kNumberType);
+}
+
+void SixDecimals(JsonWriter& j, double value) {
+  fmt::memory_buffer text;
+  fmt::format_to(fmt::appender(text), FMT_COMPILE("{:.6f}"), value);
+  j.RawValue(text.data(), text.size(), rapidjson::kNumberType);
+}
 
 std::string IsoLocalTime(QVDateTime t) {
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", t.Year(), t.Month(), t.Day(), t.Hour(),
                      t.Minute(), t.Second());
 }
 
-void WriteIdentity(JsonOut& j, const DeviceData& s) {
-  j.Key("identity");
-  j.Raw("{");
-  j.Key("modelCode"), j.Text(s.modelCode.view()), j.Raw(",");
-  j.Key("displayName"), j.Text(s.DisplayName()), j.Raw(",");
-  j.Key("versionText"), j.Text(s.versionText.view()), j.Raw(",");
-  j.Key("versionNumber"), j.Number(s.identity.versionNumber), j.Raw(",");
-  j.Key("serialNumber"), j.Text(s.identity.serialNumber.view()), j.Raw(",");
-  j.Key("unitId"), j.Text(s.identity.unitId.view()), j.Raw(",");
-  j.Key("deviceKind"), j.Number(s.identity.deviceKind), j.Raw(",");
-  j.Key("storageKind"), j.Number(s.identity.storageKind);
-  j.Raw("},");
+void WriteIdentity(JsonWriter& j, const DeviceData& s) {
+  Key(j, "identity");
+  j.StartObject();
+  Key(j, "modelCode"), Text(j, s.modelCode.view());
+  Key(j, "displayName"), Text(j, s.DisplayName());
+  Key(j, "versionText"), Text(j, s.versionText.view());
+  Key(j, "versionNumber"), Int(j, s.identity.versionNumber);
+  Key(j, "serialNumber"), Text(j, s.identity.serialNumber.view());
+  Key(j, "unitId"), Text(j, s.identity.unitId.view());
+  Key(j, "deviceKind"), Int(j, s.identity.deviceKind);
+  Key(j, "storageKind"), Int(j, s.identity.storageKind);
+  j.EndObject();
 }
 
-void WriteSettings(JsonOut& j, const DeviceData& s) {
-  j.Key("settings");
-  j.Raw("{");
-  j.Key("location"), j.Text(s.settings.location.view()), j.Raw(",");
-  j.Key("comments"), j.Text(s.settings.comments.view()), j.Raw(",");
-  j.Key("metric"), j.Number(int{s.settings.metric});
-  j.Raw("},");
+void WriteSettings(JsonWriter& j, const DeviceData& s) {
+  Key(j, "settings");
+  j.StartObject();
+  Key(j, "location"), Text(j, s.settings.location.view());
+  Key(j, "comments"), Text(j, s.settings.comments.view());
+  Key(j, "metric"), Int(j, s.settings.metric);
+  j.EndObject();
   const ProcessingSettings& p = s.processing;
-  j.Key("processing");
-  j.Raw("{");
-  j.Key("postedSpeed"), j.Number(int{p.postedSpeed}), j.Raw(",");
-  j.Key("dwellA"), j.Number(p.dwellA), j.Raw(",");
-  j.Key("dwellB"), j.Number(p.dwellB), j.Raw(",");
-  j.Key("axleFactors"), j.Raw("[");
-  for (std::size_t i = 0; i < p.axleFactors.size(); ++i) {
-    if (i > 0) j.Raw(",");
-    j.Number(p.axleFactors[i]);
-  }
-  j.Raw("],");
-  j.Key("countHitPairs"), j.Number(int{p.countHitPairs});
-  j.Raw("},");
+  Key(j, "processing");
+  j.StartObject();
+  Key(j, "postedSpeed"), Int(j, p.postedSpeed);
+  Key(j, "dwellA"), Shortest(j, p.dwellA);
+  Key(j, "dwellB"), Shortest(j, p.dwellB);
+  Key(j, "axleFactors");
+  j.StartArray();
+  for (const float factor : p.axleFactors) Shortest(j, factor);
+  j.EndArray();
+  Key(j, "countHitPairs"), Int(j, p.countHitPairs);
+  j.EndObject();
 }
 
-void WriteLayout(JsonOut& j, const LAYOUT_DATA& l) {
-  j.Key("layout");
-  j.Raw("{");
-  j.Key("hoseCount"), j.Number(l.hoseCount), j.Raw(",");
-  j.Key("laneCount"), j.Number(l.laneCount), j.Raw(",");
-  j.Key("medianLanes"), j.Number(l.medianLanes), j.Raw(",");
-  j.Key("hoses"), j.Raw("[");
+void WriteLayout(JsonWriter& j, const LAYOUT_DATA& l) {
+  Key(j, "layout");
+  j.StartObject();
+  Key(j, "hoseCount"), Int(j, l.hoseCount);
+  Key(j, "laneCount"), Int(j, l.laneCount);
+  Key(j, "medianLanes"), Int(j, l.medianLanes);
+  Key(j, "hoses");
+  j.StartArray();
   for (int h = 0; h < l.HoseSlots(); ++h) {
     const HOSE_DATA& hose = l.hoses[static_cast<std::size_t>(h)];
-    j.Raw(h > 0 ? ",{" : "{");
-    j.Key("enabled"), j.Number(int{hose.enabled}), j.Raw(",");
-    j.Key("firstLane"), j.Number(hose.firstLane), j.Raw(",");
-    j.Key("lastLane"), j.Number(hose.lastLane), j.Raw("}");
+    j.StartObject();
+    Key(j, "enabled"), Int(j, hose.enabled);
+    Key(j, "firstLane"), Int(j, hose.firstLane);
+    Key(j, "lastLane"), Int(j, hose.lastLane);
+    j.EndObject();
   }
-  j.Raw("],");
-  j.Key("lanes"), j.Raw("[");
+  j.EndArray();
+  Key(j, "lanes");
+  j.StartArray();
   for (int n = 0; n < l.LaneSlots(); ++n) {
     const LANE_DATA& lane = l.lanes[static_cast<std::size_t>(n)];
-    j.Raw(n > 0 ? ",{" : "{");
-    j.Key("lane"), j.Number(n + 1), j.Raw(",");
-    j.Key("enabled"), j.Number(int{lane.enabled}), j.Raw(",");
-    j.Key("name"), j.Text(lane.name.view()), j.Raw(",");
-    j.Key("hoseA"), j.Number(lane.hoseA), j.Raw(",");
-    j.Key("hoseB"), j.Number(lane.hoseB), j.Raw(",");
-    j.Key("hoseC"), j.Number(lane.hoseC), j.Raw(",");
-    j.Key("hoseD"), j.Number(lane.hoseD), j.Raw(",");
-    j.Key("spacingCm"), j.Number(lane.spacingCm), j.Raw("}");
+    j.StartObject();
+    Key(j, "lane"), Int(j, n + 1);
+    Key(j, "enabled"), Int(j, lane.enabled);
+    Key(j, "name"), Text(j, lane.name.view());
+    Key(j, "hoseA"), Int(j, lane.hoseA);
+    Key(j, "hoseB"), Int(j, lane.hoseB);
+    Key(j, "hoseC"), Int(j, lane.hoseC);
+    Key(j, "hoseD"), Int(j, lane.hoseD);
+    Key(j, "spacingCm"), Int(j, lane.spacingCm);
+    j.EndObject();
   }
-  j.Raw("],");
-  j.Key("channelMap"), j.Raw("[");
-  for (std::size_t h = 0; h < l.channelMap.size(); ++h) {
-    if (h > 0) j.Raw(",");
-    j.Number(l.channelMap[h]);
-  }
-  j.Raw("]},");
+  j.EndArray();
+  Key(j, "channelMap");
+  j.StartArray();
+  for (const std::int32_t channel : l.channelMap) Int(j, channel);
+  j.EndArray();
+  j.EndObject();
 }
 
-void WriteScheme(JsonOut& j, const DeviceData& s) {
-  j.Key("scheme");
+void WriteScheme(JsonWriter& j, const DeviceData& s) {
+  Key(j, "scheme");
   if (s.studyScheme == nullptr) {
-    j.Raw("null,");
+    j.Null();
     return;
   }
-  j.Raw("{");
-  j.Key("name"), j.Text(s.schemeName.view()), j.Raw(",");
-  j.Key("schemeId"), j.Number(s.studyScheme->schemeId), j.Raw(",");
-  j.Key("classCount"), j.Number(int{s.studyScheme->classCount});
-  j.Raw("},");
+  j.StartObject();
+  Key(j, "name"), Text(j, s.schemeName.view());
+  Key(j, "schemeId"), Int(j, s.studyScheme->schemeId);
+  Key(j, "classCount"), Int(j, s.studyScheme->classCount);
+  j.EndObject();
 }
 
-void WriteVehicles(JsonOut& j, const DeviceData& s, bool& first) {
+void WriteVehicles(JsonWriter& j, const DeviceData& s) {
   const VehicleList& vehicles = s.derived.vehicles;
   for (const VEHICLE_DATA& v : vehicles) {
-    std::string text = fmt::format(
-        "{}{{\"t\":{:.6f},\"lane\":{},\"class\":{},\"speed\":{:.6f},\"axles\":{},\"spacings\":[",
-        first ? "" : ",", v.firstHitA.seconds, v.lane, v.vehicleClass, v.speed, v.axleCount);
-    first = false;
-    bool firstSpacing = true;
-    for (const std::int16_t cm : vehicles.Spacings(v)) {
-      text += fmt::format("{}{}", firstSpacing ? "" : ",", cm);
-      firstSpacing = false;
-    }
-    text += "]}";
-    j.Raw(text);
+    j.StartObject();
+    Key(j, "t"), SixDecimals(j, v.firstHitA.seconds);
+    Key(j, "lane"), Int(j, v.lane);
+    Key(j, "class"), Int(j, v.vehicleClass);
+    Key(j, "speed"), SixDecimals(j, v.speed);
+    Key(j, "axles"), Int(j, v.axleCount);
+    Key(j, "spacings");
+    j.StartArray();
+    for (const std::int16_t cm : vehicles.Spacings(v)) Int(j, cm);
+    j.EndArray();
+    j.EndObject();
   }
 }
 
 // Only non-zero counts, keyed by their number.
-void WriteCounts(JsonOut& j, std::string_view key, const BINNED_DATA& bin, int firstSlot,
-                 int count) {
-  j.Key(key);
-  j.Raw("{");
-  bool first = true;
-  for (int i = 0; i < count; ++i) {
+void WriteCounts(JsonWriter& j, std::string_view key, const BINNED_DATA& bin, int firstSlot,
+                 int first, int count) {
+  Key(j, key);
+  j.StartObject();
+  for (int i = first; i < first + count; ++i) {
     const std::int32_t n = bin[firstSlot + i];
     if (n == 0) continue;
-    j.Raw(fmt::format("{}\"{}\":{}", first ? "" : ",", i, n));
-    first = false;
+    const std::string number = std::to_string(i);
+    Key(j, number);
+    Int(j, n);
   }
-  j.Raw("}");
+  j.EndObject();
 }
 
-void WriteBins(JsonOut& j, const DeviceData& s) {
+void WriteBins(JsonWriter& j, const DeviceData& s) {
   const int lanes = s.layout.LaneSlots();
-  j.Key("bins");
-  j.Raw("[");
-  bool first = true;
+  Key(j, "bins");
+  j.StartArray();
   for (const BINNED_DATA& bin : s.derived.binnedData) {
-    j.Raw(fmt::format("{}{{\"start\":\"{}\",\"emptyAfter\":{},\"hits\":[{},{},{},{}],\"lanes\":[",
-                      first ? "" : ",", IsoLocalTime(bin.binStart), bin.emptyAfter,
-                      bin[bin_slot::Hits(0)], bin[bin_slot::Hits(1)], bin[bin_slot::Hits(2)],
-                      bin[bin_slot::Hits(3)]));
-    first = false;
+    j.StartObject();
+    Key(j, "start"), String(j, IsoLocalTime(bin.binStart));
+    Key(j, "emptyAfter"), Int(j, bin.emptyAfter);
+    Key(j, "hits");
+    j.StartArray();
+    for (int h = 0; h < 4; ++h) Int(j, bin[bin_slot::Hits(h)]);
+    j.EndArray();
+    Key(j, "lanes");
+    j.StartArray();
     for (int n = 1; n <= lanes; ++n) {
-      j.Raw(fmt::format("{}{{\"lane\":{},\"vehicles\":{},\"axles\":{},", n > 1 ? "," : "", n,
-                        bin[bin_slot::LaneVehicles(n)], bin[bin_slot::LaneAxles(n)]));
-      // Classes 1..64 (slot of class 0 is the previous lane's last class: skipped).
-      j.Key("classes");
-      j.Raw("{");
-      bool firstClass = true;
-      for (int c = 1; c <= 64; ++c) {
-        const std::int32_t count = bin[bin_slot::LaneClass(n, c)];
-        if (count == 0) continue;
-        j.Raw(fmt::format("{}\"{}\":{}", firstClass ? "" : ",", c, count));
-        firstClass = false;
-      }
-      j.Raw("},");
-      WriteCounts(j, "speeds", bin, bin_slot::LaneSpeed(n, 0), 64);
-      j.Raw(",");
-      WriteCounts(j, "gaps", bin, bin_slot::LaneGap(n, 0), 64);
-      j.Raw("}");
+      j.StartObject();
+      Key(j, "lane"), Int(j, n);
+      Key(j, "vehicles"), Int(j, bin[bin_slot::LaneVehicles(n)]);
+      Key(j, "axles"), Int(j, bin[bin_slot::LaneAxles(n)]);
+      // Classes 1..64 (the slot of class 0 is the previous lane's last class: skipped).
+      WriteCounts(j, "classes", bin, bin_slot::LaneClass(n, 0), 1, 64);
+      WriteCounts(j, "speeds", bin, bin_slot::LaneSpeed(n, 0), 0, 64);
+      WriteCounts(j, "gaps", bin, bin_slot::LaneGap(n, 0), 0, 64);
+      j.EndObject();
     }
-    j.Raw("]}");
+    j.EndArray();
+    j.EndObject();
   }
-  j.Raw("]");
+  j.EndArray();
 }
 
 }  // namespace
 
 std::string JsonLocalTime(QVDateTime t) { return IsoLocalTime(t); }
 
-StudyJsonWriter::StudyJsonWriter(std::FILE* out) : out_(out) {}
+StudyJsonWriter::StudyJsonWriter(std::FILE* out) : stream_(std::make_unique<Stream>(out)) {}
+
+StudyJsonWriter::~StudyJsonWriter() = default;
 
 void StudyJsonWriter::Begin(const DeviceData& study) {
-  JsonOut j(out_);
-  j.Raw("{");
+  JsonWriter& j = stream_->json;
+  j.StartObject();
   WriteIdentity(j, study);
   WriteSettings(j, study);
   WriteLayout(j, study.layout);
   WriteScheme(j, study);
-  j.Key("vehicles");
-  j.Raw("[");
+  Key(j, "vehicles");
+  j.StartArray();
 }
 
-void StudyJsonWriter::Vehicles(const DeviceData& segment) {
-  JsonOut j(out_);
-  WriteVehicles(j, segment, firstVehicle_);
-}
+void StudyJsonWriter::Vehicles(const DeviceData& segment) { WriteVehicles(stream_->json, segment); }
 
 void StudyJsonWriter::End(const DeviceData& study, const DecodeCounts& counts) {
-  JsonOut j(out_);
-  j.Raw("],");
-  j.Key("startTime"), j.String(IsoLocalTime(study.startTime)), j.Raw(",");
-  j.Key("firstDataTime"), j.String(IsoLocalTime(study.firstDataTime)), j.Raw(",");
-  j.Key("corruptedBytes"), j.Number(counts.corruptedBytes), j.Raw(",");
-  j.Key("backwardSteps"), j.Number(counts.backwardSteps), j.Raw(",");
-  j.Key("totals");
-  j.Raw("[");
-  for (int i = 0; i < COUNTER_DATA::kSlotCount; ++i) {
-    if (i > 0) j.Raw(",");
-    j.Number(study.totals[i]);
-  }
-  j.Raw("],");
+  JsonWriter& j = stream_->json;
+  j.EndArray();
+  Key(j, "startTime"), String(j, IsoLocalTime(study.startTime));
+  Key(j, "firstDataTime"), String(j, IsoLocalTime(study.firstDataTime));
+  Key(j, "corruptedBytes"), Int(j, counts.corruptedBytes);
+  Key(j, "backwardSteps"), Int(j, counts.backwardSteps);
+  Key(j, "totals");
+  j.StartArray();
+  for (int i = 0; i < COUNTER_DATA::kSlotCount; ++i) Int(j, study.totals[i]);
+  j.EndArray();
   WriteBins(j, study);
-  j.Raw("}\n");
-  std::fflush(out_);
+  j.EndObject();
+  stream_->file.Put('\n');
+  stream_->file.Flush();
+  std::fflush(stream_->out);
 }
 
 }  // namespace owb

@@ -1,9 +1,12 @@
 #pragma once
 // The study as one JSON document for scripts and tests: identity, settings, layout, scheme, every
-// vehicle, the totals and the busy minutes' bins. The document is streamed: vehicles are written
-// segment by segment while the study is decoded, so it never exists in memory as a whole.
+// vehicle, the totals and the busy minutes' bins. The document is streamed through RapidJSON's
+// writer: vehicles are written segment by segment while the study is decoded, so it never exists
+// in memory as a whole. Times and speeds keep six decimals, settings the shortest text that reads
+// back as their value.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/qv_date_time.h"
@@ -15,6 +18,9 @@ namespace owb {
 class StudyJsonWriter {
  public:
   explicit StudyJsonWriter(std::FILE* out);
+  ~StudyJsonWriter();
+  StudyJsonWriter(const StudyJsonWriter&) = delete;
+  StudyJsonWriter& operator=(const StudyJsonWriter&) = delete;
 
   // Opens the document: identity, settings, layout and scheme, then the vehicle list.
   void Begin(const DeviceData& study);
@@ -24,8 +30,8 @@ class StudyJsonWriter {
   void End(const DeviceData& study, const DecodeCounts& counts);
 
  private:
-  std::FILE* out_;
-  bool firstVehicle_ = true;
+  struct Stream;
+  std::unique_ptr<Stream> stream_;
 };
 
 // "YYYY-MM-DDTHH:MM:SS" of a local wall-clock time, as the document writes times.

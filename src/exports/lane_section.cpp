@@ -9,12 +9,19 @@ std::int32_t SectionOfLaneMask(std::uint32_t mask) {
   for (std::int32_t lane = 1; lane <= 4; ++lane) {
     if (mask & (1u << (lane - 1))) return lane;
   }
-  return (mask & kLaneTotal) != 0 ? kTotalSection : 0;
+  return (mask & kLaneTotal) != 0 ? kTotalSectionNumber : 0;
 }
 
 std::uint32_t LaneMaskOfSection(std::int32_t section) {
   if (section >= 1 && section <= 4) return 1u << (section - 1);
-  return section == kTotalSection ? kLaneTotal : 0u;
+  return section == kTotalSectionNumber ? kLaneTotal : 0u;
+}
+
+std::uint32_t LaneMaskOrEveryLane(std::uint32_t mask, int laneCount) {
+  if (mask != 0) return mask;
+  for (int lane = 0; lane < laneCount && lane < 4; ++lane) mask |= 1u << lane;
+  if (laneCount > 1) mask |= kLaneTotal;
+  return mask;
 }
 
 bool WriterReadsSection(std::int32_t exportType, std::int32_t kind) {

@@ -8,7 +8,7 @@
 
 namespace owb {
 
-inline constexpr std::int32_t kTotalSection = 5;
+inline constexpr std::int32_t kTotalSectionNumber = 5;
 
 // The section of a mask's lowest set bit among the lanes, else 5 for the total bit; 0 when the
 // mask names neither (no lane given).
@@ -16,6 +16,10 @@ std::int32_t SectionOfLaneMask(std::uint32_t mask);
 
 // The mask of one section: lane n gives bit n - 1, the total bit 31; 0 for anything else.
 std::uint32_t LaneMaskOfSection(std::int32_t section);
+
+// A mask that gives no lane stands for every lane of the study and, with more than one lane,
+// their total; any other mask is kept.
+std::uint32_t LaneMaskOrEveryLane(std::uint32_t mask, int laneCount);
 
 // Whether the file of this export type and kind is written by a writer that reads a section.
 bool WriterReadsSection(std::int32_t exportType, std::int32_t kind);

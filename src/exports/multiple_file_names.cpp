@@ -61,16 +61,13 @@ std::vector<ExportFileRow> ExportFileRows(const DeviceData& study, const RangeSe
                       RowSuffix(mode, entry.kind, "", false), ""});
       continue;
     }
-    std::uint32_t mask = entry.laneMask;
-    if (mask == 0) {
-      for (std::size_t lane = 0; lane < lanes.size(); ++lane) mask |= 1u << lane;
-      if (lanes.size() > 1) mask |= kLaneTotal;
-    }
-    for (std::int32_t section = 1; section <= kTotalSection; ++section) {
+    const std::uint32_t mask =
+        LaneMaskOrEveryLane(entry.laneMask, static_cast<int>(lanes.size()));
+    for (std::int32_t section = 1; section <= kTotalSectionNumber; ++section) {
       const std::uint32_t bit = LaneMaskOfSection(section);
       if ((mask & bit) == 0) continue;
       std::string laneName = "Total";
-      if (section < kTotalSection) {
+      if (section < kTotalSectionNumber) {
         laneName = static_cast<std::size_t>(section) <= lanes.size()
                        ? lanes[static_cast<std::size_t>(section - 1)]
                        : "Lane " + std::to_string(section);

@@ -1,7 +1,10 @@
 #include "platform/folders.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +87,7 @@ AppFolders ResolveAppFolders(bool prerelease, const EnvLookup& env, const std::s
   if (!f.shareDir.empty()) {
     f.defaultSchemes = f.shareDir + "default/";
     f.firmware = f.shareDir + "firmware/";
+    f.builtInFirmware = f.shareDir + "firmware-builtin/";
   }
   return f;
 }
@@ -110,6 +114,23 @@ bool FileExists(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> ListFolderEntries(const std::string& folder, FolderEntryKind kind) {
+  std::vector<std::string> names;
+  const std::string base = WithTrailingSlash(folder);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::stat((base + name).c_str(), &st) != 0) continue;
+    if (kind == FolderEntryKind::Folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace owb

@@ -5,7 +5,7 @@
 //   app-data (log)   $XDG_DATA_HOME/Brenmoor/OrlentaWorkbench[Beta]/
 //   documents        XDG documents directory (else $HOME/Documents) + "OrlentaWorkbench[Beta] Data"
 //   user schemes     $XDG_DATA_HOME/OrlentaWorkbench/schemes/
-//   delivered data   <prefix>/share/orlenta-workbench/{default,firmware}/
+//   delivered data   <prefix>/share/orlenta-workbench/{default,firmware,firmware-builtin}/
 //
 // When OWB_HOME is set every per-user folder lies below it (config/, data/, Documents/), so tests
 // and CI never touch a real home.
@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace owb {
 
@@ -30,7 +31,8 @@ struct AppFolders {
   std::string logFile;         // appData + "owb.log", or "owb.log" in the current folder
   std::string schemes;         // ends with '/'
   std::string defaultSchemes;  // ends with '/'
-  std::string firmware;        // ends with '/'
+  std::string firmware;        // ends with '/'; the catalogue, one subfolder per model
+  std::string builtInFirmware; // ends with '/'; images and the serial-number list outside it
   std::string shareDir;        // ends with '/'
 };
 
@@ -45,6 +47,11 @@ std::string ProgramShareDir();
 bool CreateDirectories(const std::string& path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+
+// The names in a folder ("." and ".." left out) that are folders, or regular files, sorted by
+// name (directory order differs between file systems); empty when the folder cannot be read.
+enum class FolderEntryKind { Folders, Files };
+std::vector<std::string> ListFolderEntries(const std::string& folder, FolderEntryKind kind);
 
 // Appends '/' unless the path is empty or already ends with one.
 std::string WithTrailingSlash(std::string path);

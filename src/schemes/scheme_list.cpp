@@ -49,6 +49,16 @@ bool IsPlainFileName(std::string_view name) {
          name.find('\0') == std::string_view::npos;
 }
 
+std::string SafeSchemeFileName(std::string_view name) {
+  std::string safe(name);
+  for (char& c : safe) {
+    const bool control = static_cast<unsigned char>(c) < 32;
+    if (control || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) c = '-';
+  }
+  if (!safe.empty() && safe.back() == '.') safe.back() = '-';
+  return safe;
+}
+
 ClassificationSchemeList::ClassificationSchemeList(RandomSource random)
     : random_(std::move(random)) {}
 

@@ -94,4 +94,9 @@ std::vector<std::string> ListSchemeFiles(const std::string& folder);
 // True when a name names a file inside its folder: not empty, no path separator, not "." or "..".
 bool IsPlainFileName(std::string_view name);
 
+// A scheme name made usable as a file name: every control character and each of < > : " / \ |
+// ? * becomes a hyphen, and so does a full stop at the end. The result never leaves its folder
+// (it has no separator and is never "." or ".."); an empty name stays empty.
+std::string SafeSchemeFileName(std::string_view name);
+
 }  // namespace owb

@@ -149,6 +149,7 @@ void DeviceData::CopyUnitInformation(const DeviceData& unit) {
   status = unit.status;
   memoryVariant = unit.memoryVariant;
   power = unit.power;
+  versionB = unit.versionB;
   passwordsEnabled = unit.passwordsEnabled;
 }
 

@@ -221,8 +221,8 @@ class DeviceData {
 
   void Reset();
   void MoveIdentityFrom(DeviceData* other);
-  // Takes what a counter reports about itself (model, version, identity, status, memory variant,
-  // power and whether passwords are on); its settings and memory stay.
+  // Takes what a counter reports about itself (model, version and its "B" mark, identity,
+  // status, memory variant, power and whether passwords are on); its settings and memory stay.
   void CopyUnitInformation(const DeviceData& unit);
   // Identifies the model from the text the counter reports; 1 for a missing text, else 0.
   int SetModel(const char* text);

@@ -58,9 +58,19 @@ void Load(DeviceData& study, const std::string& path) {
 TEST(BatchProgram, OnlyTheProgramPathStartsNoBatch) {
   test::TempDir home;
   ProgramResult r = RunWorkbench({}, home);
-  EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.find("Command-line parameter usage:"), std::string::npos);
+#ifdef OWB_WITH_GUI
+  // The window's turn; without a display the program says so and points to the batch options.
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("the window needs a display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("batch options"), std::string::npos) << r.err;
+  ProgramResult study = RunWorkbench({home.File("study.owb")}, home);
+  EXPECT_EQ(study.exitCode, 1);
+  EXPECT_NE(study.err.find("the window needs a display"), std::string::npos) << study.err;
+#else
+  EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("Orlenta Workbench"), std::string::npos);
+#endif
 }
 
 TEST(BatchProgram, HelpGoesToStandardOutput) {
@@ -170,9 +180,13 @@ TEST(BatchProgram, ExitCodes) {
   ProgramResult nothing = RunWorkbench({"/D", "/S", home.File("copy.owb")}, home);
   EXPECT_EQ(nothing.exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(home.File("copy.owb")));
-  // /S alone starts no batch and saves nothing either.
+  // /S alone starts no batch and saves nothing either (the window's turn, which needs a display).
   ProgramResult saveOnly = RunWorkbench({"/S", home.File("copy.owb")}, home);
+#ifdef OWB_WITH_GUI
+  EXPECT_EQ(saveOnly.exitCode, 1);
+#else
   EXPECT_EQ(saveOnly.exitCode, 0);
+#endif
   EXPECT_FALSE(std::filesystem::exists(home.File("copy.owb")));
 
   EXPECT_EQ(RunWorkbench({"/O", home.File("missing.owb")}, home).exitCode, 10);
@@ -188,6 +202,37 @@ TEST(BatchProgram, ExitCodes) {
             20);
   // A port the list does not hold cannot be connected.
   EXPECT_EQ(RunWorkbench({"/C", "250", "/D"}, home).exitCode, 100);
+}
+
+// The program as a script calls it: an export from the batch options, unquoted paths with
+// blanks in their folder, and the same export as a scripted request, which prints what it wrote.
+TEST(BatchProgram, ExportsFromTheBatchAndFromARequest) {
+  test::TempDir home;
+  std::filesystem::create_directories(home.File("out dir"));
+  const std::string study = std::string(std::getenv("OWB_SOURCE_DIR")) +
+                            "/tests/exports/golden/small-study.owb";
+  ProgramResult batch = RunWorkbench(
+      {"/o", study, "/e", "class", "/l", "2", "/i", "15", "/ef", home.File("out dir/batch.csv")}, home);
+  EXPECT_EQ(batch.exitCode, 0) << batch.err;
+  test::WriteWholeFile(home.File("request.json"),
+                       R"({"study": ")" + study + R"(", "type": 0, "entries": [[4, 2]], "interval": 15,
+                           "files": [{"name": "request.csv", "kind": 4, "lanes": 2}],
+                           "out": ")" + home.File("out dir") + R"("})");
+  ProgramResult request = RunWorkbench({"--export", home.File("request.json")}, home);
+  EXPECT_EQ(request.exitCode, 0) << request.err;
+  EXPECT_EQ(request.out, home.File("out dir/request.csv") + "\n");
+  const std::string written = test::ReadWholeFile(home.File("out dir/batch.csv"));
+  EXPECT_NE(written.find("\"Title:\",\"Old \"\"Mill\"\" Road Classes\""), std::string::npos);
+  EXPECT_TRUE(written == test::ReadWholeFile(home.File("out dir/request.csv")));
+
+  // An export that fails ends the batch with 50, and the request with 50 and the reason.
+  EXPECT_EQ(RunWorkbench({"/O", study, "/E", "class", "/EF", home.File("none/x.csv")}, home).exitCode,
+            50);
+  test::WriteWholeFile(home.File("request.json"), R"({"study": ")" + study + R"(", "type": 5, "out": ")" +
+                                                      home.File("out dir") + R"("})");
+  request = RunWorkbench({"--export", home.File("request.json")}, home);
+  EXPECT_EQ(request.exitCode, 50);
+  EXPECT_NE(request.err.find("result -10"), std::string::npos) << request.err;
 }
 
 }  // namespace

@@ -54,7 +54,14 @@ class ScriptedCounter : public BatchCounter {
     savedBeforeClear = !saveFile.empty() && std::filesystem::exists(saveFile);
     return Step("clear");
   }
+  bool UpdateFirmware(const std::string& imagePath) override {
+    firmwareImage = imagePath;
+    versionNumber = updatedVersion;  // the unit runs the new firmware from now on
+    return Step("firmware");
+  }
   bool Disconnect() override { return Step("disconnect"); }
+  std::string firmwareImage;
+  std::uint32_t updatedVersion = 200031;
 
  private:
   bool Step(const std::string& name) {
@@ -119,6 +126,35 @@ TEST_F(BatchRunTest, EachFailingStepGivesItsCodeAndStillDisconnects) {
     EXPECT_EQ(Run(c.options, counter), c.code) << c.options << " failing " << c.failing;
     EXPECT_EQ(counter.calls, c.calls) << c.options << " failing " << c.failing;
   }
+}
+
+TEST_F(BatchRunTest, FirmwareIsUpdatedBeforeTheOtherStepsAndTheUnitReadAgain) {
+  struct Case {
+    const char* options;
+    const char* failing;
+    std::uint32_t version;  // before the update
+    int code;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      // A unit too old for the other steps is updated first, then checked again.
+      {"/C /FIRMWARE \"/tmp/kd 231.hex\" /CLEAR", "", 200020, 0,
+       {"connect", "info", "firmware", "info", "clear", "disconnect"}},
+      {"/C /FIRMWARE kd_231.hex /D", "firmware", 200031, 150, {"connect", "info", "firmware", "disconnect"}},
+      {"/C /FIRMWARE kd_231.hex /D", "info", 200031, 110, {"connect", "info", "disconnect"}},
+      // It needs a connection.
+      {"/FIRMWARE kd_231.hex", "", 200031, 1, {}},
+  };
+  for (const Case& c : cases) {
+    ScriptedCounter counter;
+    counter.failing = c.failing;
+    counter.versionNumber = c.version;
+    EXPECT_EQ(Run(c.options, counter), c.code) << c.options << " failing " << c.failing;
+    EXPECT_EQ(counter.calls, c.calls) << c.options << " failing " << c.failing;
+  }
+  ScriptedCounter counter;
+  Run("/C /FIRMWARE \"/tmp/kd 231.hex\"", counter);
+  EXPECT_EQ(counter.firmwareImage, "/tmp/kd 231.hex");
 }
 
 TEST_F(BatchRunTest, PortNumberOrDevicePath) {

@@ -28,6 +28,9 @@ class ScriptedPrompt : public UserPrompt {
     texts.emplace_back(text);
     return answer_;
   }
+  int Choose(std::string_view, std::string_view, const std::array<std::string, 3>&, int defaultChoice) override {
+    return defaultChoice;
+  }
   std::vector<std::string> titles;
   std::vector<std::string> texts;
 

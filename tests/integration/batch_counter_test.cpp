@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +19,12 @@
 #include "cli/batch_counter.h"
 #include "app/owb_base.h"
 #include "comms/command_block.h"
+#include "comms/hex_file.h"
 #include "counter_simulator.h"
 #include "platform/memory_registry_store.h"
 #include "schemes/scheme_list.h"
 #include "study/study_file.h"
+#include "support/hex_image.h"
 #include "support/temp_dir.h"
 #include "support/workbench_program.h"
 
@@ -217,6 +220,33 @@ TEST_F(BatchCounterTest, UnitsWithOldFirmwareAreLeftAlone) {
     }
     simulator.reset();
   }
+}
+
+TEST_F(BatchCounterTest, UpdatesTheFirmwareFromAnImage) {
+  SimulatorConfig c = TrafficUnit(SimProtocol::Newer);
+  c.versionText = "V2.20";  // too old for the ID write until it is updated
+  c.updatedVersionText = "V2.31";
+  StartUnit(c);
+  const std::string image = home.File("kd 231.hex");
+  WriteWholeFile(image, HexImage(0, sim::GeneratePageData(700, 3)));
+
+  ProgramResult r = Run({"/C", Device(), "/FIRMWARE", image, "/ID", "NEW 1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  HexFile hex;
+  ASSERT_EQ(hex.Load(image, 65536, 256), 0);
+  std::map<std::uint32_t, std::vector<std::uint8_t>> expected;
+  for (const HexBlock& b : hex.blocks())
+    if (b.fill > 0) expected[b.start] = b.bytes;
+  EXPECT_EQ(simulator->WithUnit([](sim::SimulatedUnit& u) { return u.bootBlocks(); }), expected);
+  EXPECT_EQ(UnitSiteId(), "NEW 1");
+  EXPECT_NE(LogOf(home).find("Command: Update firmware successful."), std::string::npos);
+
+  // The unit's flash refuses the first block four times.
+  simulator->WithUnit([](sim::SimulatedUnit& u) { u.RejectBlockWrites(4); });
+  r = Run({"/C", Device(), "/FIRMWARE", image});
+  EXPECT_EQ(r.exitCode, 150);
+  EXPECT_NE(r.err.find("the firmware update from " + image + " failed"), std::string::npos) << r.err;
+  EXPECT_NE(LogOf(home).find("Fatal error: Writing block 0 failed! (error: 3)  Update aborted."), std::string::npos);
 }
 
 TEST_F(BatchCounterTest, MissingPortsCannotBeConnected) {

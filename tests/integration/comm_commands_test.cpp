@@ -3,6 +3,7 @@
 // unit information again, clearing the unit and the firmware entry.
 
 #include "comm_thread_fixture.h"
+#include "comms/firmware_update.h"
 #include "platform/system_clock.h"
 
 namespace owb::test {
@@ -252,14 +253,14 @@ TEST_F(CommThreadTest, ResetUnitClearsTheMemoryAndSetsTheClock) {
   EXPECT_EQ(app->unitInfo.status.pageOffset, 0);
 }
 
-TEST_F(CommThreadTest, FirmwareUpdateAnswersNotAvailableAndLeavesTheUnitAlone) {
+TEST_F(CommThreadTest, FirmwareUpdateWithoutAnImageLeavesTheUnitAlone) {
   Start(Unit(SimMemory::Flash, 528 * 2));
-  EXPECT_EQ(Run(cmd::kUpdateFirmware), comm::kNotAvailable);
-  EXPECT_TRUE(Logged("Firmware update is not available."));
+  EXPECT_EQ(Run(cmd::kUpdateFirmware), firmware::kNoImage);
+  EXPECT_TRUE(Logged("No firmware is available for this device."));
   EXPECT_TRUE(Logged("Command: Update firmware failed."));
   {
     std::lock_guard lock(listener.mutex);
-    EXPECT_EQ(listener.firmwareMessages, std::vector<std::string>{"Firmware update is not available."});
+    EXPECT_EQ(listener.firmwareMessages, std::vector<std::string>{"No firmware is available for this device."});
   }
   EXPECT_EQ(Seen(kUnitLead, 'B'), 0u);
   EXPECT_EQ(simulator->WithUnit([](sim::SimulatedUnit& u) { return u.bootLoaderStarts(); }), 0);

@@ -70,6 +70,15 @@ class Listener : public CommEvents {
     std::lock_guard lock(mutex);
     firmwareMessages.push_back(text);
   }
+  void FirmwareStarted() override { firmwareStarts++; }
+  void FirmwareProgressed(const FirmwareProgressInfo& p) override {
+    {
+      std::lock_guard lock(mutex);
+      firmwareProgress.push_back(p);
+    }
+    if (onFirmwareProgress) onFirmwareProgress(p);
+  }
+  void FirmwareComplete() override { firmwareCompletes++; }
 
   int TimedOut() {
     std::lock_guard lock(mutex);
@@ -90,6 +99,10 @@ class Listener : public CommEvents {
   std::vector<std::string> errors;
   std::vector<std::string> firmwareMessages;
   std::vector<DownloadProgress> progress;
+  std::vector<FirmwareProgressInfo> firmwareProgress;
+  std::atomic<int> firmwareStarts{0};
+  std::atomic<int> firmwareCompletes{0};
+  std::function<void(const FirmwareProgressInfo&)> onFirmwareProgress;
   std::array<std::int16_t, 18> lastLive{};
   std::array<PatternTableEntry, 16> patternTable{};
   std::array<VehicleTableEntry, 40> vehicleTable{};
@@ -189,6 +202,7 @@ class CommThreadTest : public ::testing::Test {
         return std::make_unique<BaseSpeedOnlyPort>(std::move(port));
       };
     }
+    if (prepare) prepare(*app);
     ASSERT_EQ(app->Connect(simulator->devicePath()), 0);
   }
 
@@ -246,6 +260,8 @@ class CommThreadTest : public ::testing::Test {
 
   std::uint64_t operatorTimeoutMs = 180000;
   MonotonicClock* clock = nullptr;  // the thread's clock; null: the steady clock
+  // Runs on the application before it connects (catalogues, preferences, the port opener).
+  std::function<void(OWBBase&)> prepare;
   // Five times the counters' 200 ms, so that a simulator held back by a loaded machine still
   // answers in time; tests about a unit that goes away choose shorter ones.
   SerialTimeouts timeouts = PatientTimeouts();

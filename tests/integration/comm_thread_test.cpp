@@ -5,6 +5,7 @@
 #include <future>
 
 #include "comm_thread_fixture.h"
+#include "comms/firmware_update.h"
 
 namespace owb::test {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(CommThreadTest, DownloadedImageIsMovedIntoTheStudy) {
 }
 
 // Whoever waits on the thread is woken by it: when it connects, when it lowers a command's
-// entry, and when it ends.
+// entry, when a caller withdraws one, and when it ends.
 TEST_F(CommThreadTest, WaitingCallersAreWokenByTheThread) {
   simulator = std::make_unique<sim::CounterSimulator>(Unit(SimMemory::Flash, 100));
   std::string error;
@@ -84,6 +85,18 @@ TEST_F(CommThreadTest, WaitingCallersAreWokenByTheThread) {
     return thread.WaitFor([&] { return !block.IsSet(cmd::kRefresh); }, deadline());
   });
   EXPECT_TRUE(woken(lowered));
+
+  // A caller that gives up on a command for a unit that went away wakes whoever waits for it:
+  // the thread, looking for the unit, would never lower the entry itself.
+  simulator->SetUnplugged(true);
+  ASSERT_TRUE(thread.WaitFor([&] { return !thread.connected(); }, deadline()));
+  block.Raise(cmd::kRefresh);
+  auto withdrawn = std::async(std::launch::async, [&] {
+    return thread.WaitFor([&] { return !block.IsSet(cmd::kRefresh); }, deadline());
+  });
+  thread.Withdraw(cmd::kRefresh);
+  EXPECT_TRUE(woken(withdrawn));
+  simulator->SetUnplugged(false);
 
   auto ended = std::async(std::launch::async, [&] { return thread.WaitFor([&] { return thread.finished(); }, deadline()); });
   thread.RequestTermination();
@@ -289,7 +302,7 @@ TEST_F(CommThreadTest, ClearUnitAndRefreshAnswer) {
   const int shown = listener.infoReady;
   EXPECT_EQ(app->RunUnitCommand(cmd::kRefresh), 0);
   EXPECT_TRUE(WaitFor([&] { return listener.infoReady > shown; }));
-  EXPECT_EQ(app->RunUnitCommand(cmd::kUpdateFirmware), comm::kNotAvailable);
+  EXPECT_EQ(app->RunUnitCommand(cmd::kUpdateFirmware), firmware::kNoImage);  // no catalogue
   EXPECT_TRUE(Logged("Command: Update firmware failed."));
 }
 

@@ -28,6 +28,7 @@ TEST(Folders, NormalBuildUsesTheProductFolders) {
   EXPECT_EQ(f.schemes, "/home/tech/.local/share/OrlentaWorkbench/schemes/");
   EXPECT_EQ(f.defaultSchemes, "/opt/owb/share/orlenta-workbench/default/");
   EXPECT_EQ(f.firmware, "/opt/owb/share/orlenta-workbench/firmware/");
+  EXPECT_EQ(f.builtInFirmware, "/opt/owb/share/orlenta-workbench/firmware-builtin/");
   for (const std::string* s : {&f.registryKey, &f.registryFile, &f.appData, &f.documents}) {
     EXPECT_EQ(s->find("Beta"), std::string::npos) << *s;
   }

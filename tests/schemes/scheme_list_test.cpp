@@ -260,6 +260,24 @@ TEST(SchemeList, DeleteAndSaveReloadTheList) {
   EXPECT_FALSE(fs::exists(f.root.File("Escaped.owz")));
 }
 
+TEST(SchemeList, SchemeNamesMadeSafeAsFileNames) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"FHWA Modified", "FHWA Modified"},
+      {"a<b>c:d\"e/f\\g|h?i*j", "a-b-c-d-e-f-g-h-i-j"},
+      {std::string("tab\there\x01", 9), "tab-here-"},
+      {"v1.2.", "v1.2-"},  // only a full stop at the end
+      {".", "-"},
+      {"..", ".-"},
+      {"", ""},
+  };
+  for (const auto& [name, safe] : cases) {
+    EXPECT_EQ(SafeSchemeFileName(name), safe) << name;
+    if (!safe.empty()) {
+      EXPECT_TRUE(IsPlainFileName(SafeSchemeFileName(name))) << name;
+    }
+  }
+}
+
 TEST(KnownSchemes, RoundTripAndResultCodes) {
   test::TempDir dir;
   ClassificationSchemeFileList k;

@@ -50,6 +50,8 @@ ProgramResult RunWorkbench(const std::vector<std::string>& words, const TempDir&
     dup2(out, 1);
     dup2(err, 2);
     setenv("OWB_HOME", home.path().c_str(), 1);
+    // No display: a run without batch options must not open a window.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
     execv(program.c_str(), argv.data());
     _exit(127);
   }

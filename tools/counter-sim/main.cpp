@@ -40,10 +40,12 @@ const char kUsage[] =
     "  --dwell-raw N           dwell byte as the unit stores it\n"
     "  --voltage N             battery voltage in hundredths of a volt\n"
     "  --passwords WORK:ADMIN  switch passwords on with these two\n"
+    "  --update-version TEXT   version text reported after a firmware update\n"
+    "  --reject-blocks N       refuse the first N firmware block writes\n"
     "  --fault NAME[:COUNT]    spoil the first replies: silence drop extra checksum nak can esc slow\n"
     "  --slow-ms N             delay of slow replies (default 400)\n"
     "  --log FILE              append every request and reply to FILE\n"
-    "commands on standard input: fault NAME [COUNT] | slow MS | lock | frames | quit\n";
+    "commands on standard input: fault NAME [COUNT] | slow MS | lock | reject-blocks N | frames | quit\n";
 
 bool SplitNumbers(const std::string& text, std::vector<long>& out) {
   std::stringstream in(text);
@@ -143,6 +145,10 @@ int main(int argc, char** argv) {
       config.passwordsEnabled = true;
       config.workingPassword = value.substr(0, value.find(':'));
       config.adminPassword = value.substr(value.find(':') + 1);
+    } else if (opt == "--update-version") {
+      config.updatedVersionText = value;
+    } else if (opt == "--reject-blocks") {
+      config.rejectedBlockWrites = std::atoi(value.c_str());
     } else if (opt == "--fault") {
       std::string name = value.substr(0, value.find(':'));
       int count = value.find(':') == std::string::npos ? 1 : std::atoi(value.c_str() + value.find(':') + 1);
@@ -216,6 +222,11 @@ int main(int argc, char** argv) {
         std::printf("OK\n");
       } else if (command == "lock") {
         simulator.WithUnit([](SimulatedUnit& unit) { unit.Lock(); });
+        std::printf("OK\n");
+      } else if (command == "reject-blocks") {
+        int count = 0;
+        line >> count;
+        simulator.WithUnit([count](SimulatedUnit& unit) { unit.RejectBlockWrites(count); });
         std::printf("OK\n");
       } else if (command == "frames") {
         std::printf("FRAMES %zu\n", simulator.Frames().size());

@@ -43,7 +43,11 @@ struct SimulatorConfig {
   std::uint8_t voltageState = 1;
   std::uint8_t optionByte = 0;
   std::uint32_t unitWord = 1;
-  std::uint32_t firmwareCheckValue = 0;
+  std::uint32_t firmwareCheckValue = 0;     // until a new image was written
+  // Firmware updates: the version text the unit reports once its boot loader has run a new
+  // image (empty keeps the version), and how many block writes its flash refuses first.
+  std::string updatedVersionText;
+  int rejectedBlockWrites = 0;
   bool passwordsEnabled = false;
   std::string workingPassword;
   std::string adminPassword;

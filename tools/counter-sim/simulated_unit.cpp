@@ -127,6 +127,21 @@ std::uint32_t SimulatedUnit::VersionNumber() const {
   return unit.identity.versionNumber;
 }
 
+std::uint16_t SimulatedUnit::ProgramSum(std::uint32_t length) const {
+  std::uint16_t sum = 0;
+  for (std::uint32_t address = 0; address < length; ++address) {
+    std::uint8_t byte = 0xFF;
+    // The block that holds the address, if any was written there.
+    auto it = bootBlocks_.upper_bound(address);
+    if (it != bootBlocks_.begin()) {
+      --it;
+      if (address - it->first < it->second.size()) byte = it->second[address - it->first];
+    }
+    sum = static_cast<std::uint16_t>(sum + byte);
+  }
+  return sum;
+}
+
 std::uint16_t SimulatedUnit::CurrentPage() const {
   const std::size_t size = config_.memoryImage.size();
   if (config_.memory == SimMemory::Flash) return static_cast<std::uint16_t>(config_.pageSize ? size / config_.pageSize : 0);
@@ -268,7 +283,7 @@ Bytes SimulatedUnit::NewerUnitCommand(const qvk::Request& r, bool& handled) {
     case 'H': {
       if (p.size() != 2) return {comm::kNakByte};
       Bytes out;
-      Put16(out, static_cast<std::uint16_t>(config_.firmwareCheckValue));
+      Put16(out, firmwareUpdated_ ? ProgramSum(Get16(p, 0)) : static_cast<std::uint16_t>(config_.firmwareCheckValue));
       return Ack(out);
     }
     case 'R': return Ack({config_.optionByte});
@@ -286,6 +301,7 @@ Bytes SimulatedUnit::NewerUnitCommand(const qvk::Request& r, bool& handled) {
     case 'B':
       mode_ = Mode::BootLoader;
       ++bootLoaderStarts_;
+      blocksSinceBootStart_ = 0;
       return Ack({});
     default:
       handled = false;
@@ -429,6 +445,7 @@ Answer SimulatedUnit::HandleOlder(std::uint8_t letter, const Bytes& args) {
     case 'B':
       mode_ = Mode::BootLoader;
       ++bootLoaderStarts_;
+      blocksSinceBootStart_ = 0;
       return {};  // the unit restarts without a word
     case 'R': {
       Bytes page = FlashPage(Get16(args, 0));
@@ -445,6 +462,12 @@ Answer SimulatedUnit::HandleBoot(std::uint8_t letter, const Bytes& args) {
     case 'I': return {{0x01, 0x00, 30, bootIdentity()}};
     case 'R':
       mode_ = Mode::Application;
+      // The application that starts now is the one just written.
+      if (blocksSinceBootStart_ > 0) {
+        firmwareUpdated_ = true;
+        if (!config_.updatedVersionText.empty()) config_.versionText = config_.updatedVersionText;
+        blocksSinceBootStart_ = 0;
+      }
       return {{kAck}};
     case 'W': {
       const std::size_t blockSize = bootBlockSize();
@@ -454,7 +477,12 @@ Answer SimulatedUnit::HandleBoot(std::uint8_t letter, const Bytes& args) {
       }
       Bytes block(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(blockSize));
       if (Sum16(block) != Get16(args, blockSize)) return {{comm::kNakByte, 0, 0}};
+      if (config_.rejectedBlockWrites > 0) {
+        --config_.rejectedBlockWrites;
+        return {{comm::kNakByte, 0, 0}};
+      }
       bootBlocks_[pendingBlockAddress_] = std::move(block);
+      ++blocksSinceBootStart_;
       return {{kAck, 0, 0}};
     }
     default: return {};

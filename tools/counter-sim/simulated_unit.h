@@ -62,6 +62,11 @@ class SimulatedUnit {
   const std::array<std::array<std::uint8_t, 32>, 16>& patternTable() const { return patternTable_; }
   const std::array<std::array<std::uint8_t, 11>, 40>& vehicleTable() const { return vehicleTable_; }
   const std::map<std::uint32_t, Bytes>& bootBlocks() const { return bootBlocks_; }
+  // The flash refuses the next count block writes (the boot loader answers NAK).
+  void RejectBlockWrites(int count) { config_.rejectedBlockWrites = count; }
+  // Whether the boot loader has run an image written to it.
+  bool firmwareUpdated() const { return firmwareUpdated_; }
+  const std::string& versionText() const { return config_.versionText; }
   int bootLoaderStarts() const { return bootLoaderStarts_; }
   std::uint32_t lineSpeed() const { return lineSpeed_; }
   const SimulatorConfig& config() const { return config_; }
@@ -81,6 +86,9 @@ class SimulatedUnit {
   std::uint16_t PageOffset() const;
   // The firmware version as the program reads the unit's version text.
   std::uint32_t VersionNumber() const;
+  // The unit's check of its own firmware: the 16-bit sum of its first `length` program bytes
+  // (erased bytes read 0xFF).
+  std::uint16_t ProgramSum(std::uint32_t length) const;
 
   SimulatorConfig config_;
   const WallClock& wallClock_;
@@ -95,7 +103,9 @@ class SimulatedUnit {
   std::array<std::array<std::uint8_t, 32>, 16> patternTable_{};
   std::array<std::array<std::uint8_t, 11>, 40> vehicleTable_{};
   std::uint32_t pendingBlockAddress_ = 0;
-  std::map<std::uint32_t, Bytes> bootBlocks_;
+  std::map<std::uint32_t, Bytes> bootBlocks_;  // program memory written by the boot loader
+  int blocksSinceBootStart_ = 0;
+  bool firmwareUpdated_ = false;
   int bootLoaderStarts_ = 0;
   std::uint32_t lineSpeed_ = 115200;
 };

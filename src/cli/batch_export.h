@@ -1,0 +1,39 @@
+#pragma once
+// Exporting from the command line: the batch's /E (with /L, /I, /ET, /ETS and /EF) and the
+// program's export driver as the command line sets it up.
+
+#include <cstdio>
+
+#include "cli/command_line.h"
+#include "exports/export_driver.h"
+#include "exports/filename_selection.h"
+#include "settings/range_selection.h"
+#include "study/device_data.h"
+
+namespace owb {
+
+class OWBBase;
+
+// The driver as the program uses it: post-export programs are started as processes of this
+// machine, the report tables carry the preferences' company name and the program's clock. PDF
+// is not offered until the program has a report renderer.
+void PrepareProgramExports(const OWBBase& app, Exports& exports);
+
+// The batch's export range: the stored export settings, then the command line's interval,
+// export type and time stamp format, one entry of the /E kind with the /L lanes, and the whole
+// days of the study's data.
+RangeSelection BatchExportRange(const OWBBase& app, const CommandLineParameters& params,
+                                const DeviceData& study);
+
+// The batch's files: the /EF file in its folder with the /E kind and the /L lanes (a section
+// for the files whose writer reads one); without /EF the export command's default names in the
+// export folder of the preferences.
+FilenameSelection BatchExportFiles(const OWBBase& app, const CommandLineParameters& params,
+                                   const DeviceData& study, const RangeSelection& range);
+
+// Step 6 of the batch: exports the study when /E was given. kBatchOk, or kBatchExportFailed with
+// the driver's result and its meaning on err and in the log.
+int RunBatchExport(OWBBase& app, const CommandLineParameters& params, const DeviceData& study,
+                   std::FILE* err);
+
+}  // namespace owb

@@ -1,0 +1,248 @@
+#pragma once
+// The program's main window: a workspace of dock panels around the communications workflow with
+// a counter (connect, scan, the unit's frame and commands, download, live view, configuration,
+// time-out) and the study workflow (open, process, overview, save), with the status bar, the
+// three timers, the recent files and the remembered panel positions.
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comms/comm_events.h"
+#include "gui/recent_files.h"
+#include "gui/unit_view.h"
+
+class QAction;
+class QDockWidget;
+class QFileSystemWatcher;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace owb {
+
+class OWBBase;
+class WindowDialogs;
+class GuiCommEvents;
+class ConnectionBar;
+class NotConnectedFrame;
+class DeviceFrame;
+class ConfigurationFrame;
+class SimulatorTablesFrame;
+class ProgressPanel;
+class LiveView;
+class LogPanel;
+class DataOverview;
+class NoticePanel;
+class TPanel;
+
+class TMainForm : public QMainWindow {
+ public:
+  TMainForm(OWBBase& app, WindowDialogs& dialogs, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Opens a study file as "&Open..." does; a path given skips the open dialog.
+  void OpenStudyFile(const std::string& path = {});
+  // A unit command, a connection attempt or processing is running.
+  bool busy() const;
+  const std::string& dataFolder() const { return dataFolder_; }
+  const RecentFiles& recentFiles() const { return recent_; }
+
+  // Notifications of the communications thread, run on the window's thread.
+  void CommPortOpened(std::int32_t portNumber, const std::string& path);
+  void CommPortClosed(std::int32_t portNumber, const std::string& path);
+  void CommDeviceConnected();
+  void CommDeviceDisconnected(bool timedOut);
+  void CommDeviceInfoReady(const DeviceData& unit);
+  void CommStatusText(const std::string& text);
+  void CommDownloadStarted();
+  void CommDownloadProgress(const DownloadProgress& progress);
+  void CommDownloadFailed(const std::string& text);
+  void CommDownloadComplete(DeviceData& unit);
+  void CommLiveStarted();
+  void CommLiveValuesChanged(const DeviceData& unit);
+  void CommLiveEnded();
+  void CommTablesRead(const DeviceData& unit);
+  void CommFirmwareStarted();
+  void CommFirmwareProgress(std::uint32_t done, std::uint32_t total);
+  void CommFirmwareComplete();
+  void CommThreadEnded();
+
+  // Event handlers of the controls.
+  void ButtonConnectClick();
+  void MenuAutoDetectClick();
+  void MenuConnectToClick(std::int32_t port);
+  void ComboPortsChange(int index);
+  void ButtonDownloadDataClick();
+  void ButtonAbortClick();
+  void ButtonClearUnitDataClick();
+  void ButtonShowLiveClick();
+  void ButtonLiveRestartClick();
+  void ButtonConfigureUnitClick();
+  void ButtonSaveConfigurationClick();
+  void ButtonReadTablesClick();
+  void ButtonWriteTablesClick();
+  void ButtonUpdateUnitClick();
+  void MenuOpenClick() { OpenStudyFile(); }
+  void MenuRecentFileClick(int index);
+  void MenuSaveClick();
+  void MenuSaveOldFormatClick();
+  void MenuLogFileClick();
+  void ButtonClearLogClick();
+  void MenuCascadePanelsClick();
+  void MenuMoveOffScreenPanelsClick();
+  void TimerOperatorTimeoutTimer();
+  void TimerMessagePanelTimer();
+
+  // Runs a unit command; with prompting allowed a locked unit (121) brings up the password form
+  // until a password opens the unit or the user leaves the form, and the command runs once more.
+  int RunUnitCommandWithPrompt(int entry, bool promptAllowed);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  class Busy;
+  friend class Busy;
+
+  // Construction.
+  void CreatePanels();
+  void CreateMenus();
+  void CreateBottomBar();
+  void CreateStatusBar();
+  void CreateTimers();
+  void FillPorts();
+  TPanel* AddPanel(const char* caption, const char* name, QWidget* content, Qt::DockWidgetArea area);
+  QAction* AddAction(QMenu* menu, const char* caption, const char* name);
+
+  // Connection.
+  int ConnectTo(const std::string& port);
+  void DisconnectThread();
+  void ShowConnectedControls(bool threadRunning);
+  void ShowNotConnected();
+  void HideDeviceFrames();
+  void SetUnitCommands(const UnitCommandSet& commands);
+  void ClearCommandBlock();
+  int RunUnitCommand(int entry);
+  void CloseLiveView();
+  void ShowConfigurationTarget();
+  // Asks for the current password and checks it, repeating on a wrong one while the user says
+  // so; false when the user gives up.
+  bool CheckCurrentPassword(const char* note, bool adminOnly);
+  // Puts the text into the block's password field and runs the password command.
+  int RunWithPasswordText(const std::string& text, int entry);
+  void SavePasswordChoice(PasswordChoice choice, const std::string& working, const std::string& admin);
+
+  // Studies.
+  void PrepareDownloadedStudy();
+  // Reads a study file into the file study as the batch does, tells about a file of several
+  // studies or a foreign one, and reads the scheme list again: the file reader's result.
+  int ReadStudyFile(const std::string& path);
+  void ShowStudyFileResult(int result, const std::string& path);
+  void ProcessStudyAndShow(DeviceData& study);
+  void ShowOverview(const DeviceData& study, const QString& caption);
+  void CloseStudy();
+  bool SaveStudyTo(bool oldFormat);
+  std::string AskSavePath(const char* title, const char* filter);
+
+  // Bookkeeping.
+  void SetStatus(int panel, const QString& text);
+  void UpdateActions();
+  void RefreshLogView();
+  void FillRecentMenu();
+  void LoadRecentFiles();
+  void SaveRecentFiles();
+  void SavePositions();
+  void RestorePositions();
+  void FinishPendingClose();
+
+  OWBBase& app_;
+  WindowDialogs& dialogs_;
+  std::unique_ptr<GuiCommEvents> commEvents_;
+
+  // Panels and frames.
+  std::vector<TPanel*> panels_;
+  TPanel* commPanel_ = nullptr;
+  TPanel* configPanel_ = nullptr;
+  TPanel* dataSettingsPanel_ = nullptr;
+  TPanel* overviewPanel_ = nullptr;
+  TPanel* progressPanel_ = nullptr;
+  TPanel* livePanel_ = nullptr;
+  TPanel* logPanel_ = nullptr;
+  TPanel* messagePanel_ = nullptr;
+  TPanel* firmwarePanel_ = nullptr;
+  TPanel* unitProblemPanel_ = nullptr;
+  TPanel* timestampGraphPanel_ = nullptr;
+  TPanel* timestampListPanel_ = nullptr;
+  ConnectionBar* connectionBar_ = nullptr;
+  NotConnectedFrame* notConnected_ = nullptr;
+  std::array<DeviceFrame*, 4> deviceFrames_{};
+  ConfigurationFrame* configuration_ = nullptr;
+  SimulatorTablesFrame* tables_ = nullptr;
+  ProgressPanel* progress_ = nullptr;
+  LiveView* live_ = nullptr;
+  LogPanel* log_ = nullptr;
+  DataOverview* overview_ = nullptr;
+  NoticePanel* firmwareNotice_ = nullptr;
+  NoticePanel* unitProblemNotice_ = nullptr;
+  NoticePanel* message_ = nullptr;
+  QFileSystemWatcher* logWatcher_ = nullptr;
+
+  // Bottom bar.
+  QPushButton* buttonExit_ = nullptr;
+  QPushButton* buttonConfigure_ = nullptr;
+  QPushButton* buttonDownload_ = nullptr;
+  QPushButton* buttonLive_ = nullptr;
+  QPushButton* buttonClear_ = nullptr;
+  QPushButton* buttonOpen_ = nullptr;
+  QPushButton* buttonPreferences_ = nullptr;
+
+  // Menu entries.
+  QAction* actionOpen_ = nullptr;
+  QAction* actionSave_ = nullptr;
+  QAction* actionExport_ = nullptr;
+  QAction* actionPrint_ = nullptr;
+  QAction* actionSaveOld_ = nullptr;
+  QAction* actionPreferences_ = nullptr;
+  std::array<QAction*, RecentFiles::kMaxEntries> actionRecent_{};
+  QAction* actionAutoDetect_ = nullptr;
+  QMenu* menuConnectTo_ = nullptr;
+  QAction* actionDisconnect_ = nullptr;
+  QAction* actionConfigure_ = nullptr;
+  QAction* actionDownload_ = nullptr;
+  QAction* actionClear_ = nullptr;
+  QAction* actionLive_ = nullptr;
+  QAction* actionCommAdvanced_ = nullptr;
+  QAction* actionLogFile_ = nullptr;
+
+  // Status bar panels.
+  QLabel* statusPort_ = nullptr;
+  QLabel* statusMessage_ = nullptr;
+
+  // Timers.
+  QTimer* updateCheckTimer_ = nullptr;
+  QTimer* operatorTimeoutTimer_ = nullptr;
+  QTimer* messagePanelTimer_ = nullptr;
+
+  // State.
+  std::int32_t selectedPort_ = 0;
+  bool threadCreated_ = false;
+  bool scanning_ = false;
+  bool updatingUnit_ = false;
+  int commandRunning_ = -1;  // the unit command being waited for
+  int busyCount_ = 0;
+  bool closePending_ = false;
+  bool disconnectPending_ = false;
+  UnitView shownUnit_;
+  bool unitShown_ = false;
+  std::string dataFolder_;
+  RecentFiles recent_;
+};
+
+}  // namespace owb

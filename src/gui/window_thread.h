@@ -1,0 +1,35 @@
+#pragma once
+// The window's thread and the others. The communications thread and the processing run report
+// to the window synchronously: each call runs on the window's thread while the caller waits.
+// Work that blocks (a unit command, a connection attempt, decoding a month of data) runs on a
+// helper thread while the window keeps handling its events, so it repaints and the user can
+// still move panels or press "Abort".
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+#include <thread>
+
+namespace owb {
+
+// Runs f on the thread of context and returns once it has run. From that thread itself f runs
+// at once; from another thread the call is queued and the caller blocks until it is done.
+template <typename F>
+void RunOnThreadOf(QObject* context, F&& f) {
+  if (context == nullptr) return;
+  if (QThread::currentThread() == context->thread()) {
+    f();
+    return;
+  }
+  QMetaObject::invokeMethod(context, std::forward<F>(f), Qt::BlockingQueuedConnection);
+}
+
+// Runs work on a helper thread; the calling (window) thread handles its events meanwhile and
+// returns when work has ended.
+void RunWhileWindowWaits(const std::function<void()>& work);
+
+}  // namespace owb

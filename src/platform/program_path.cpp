@@ -1,0 +1,22 @@
+#include "platform/program_path.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace owb {
+
+std::string RunningExecutablePath() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
+std::string InstallationPrefixOf(const std::string& executablePath) {
+  if (executablePath.empty()) return {};
+  const std::filesystem::path prefix = std::filesystem::path(executablePath).parent_path().parent_path();
+  std::string text = prefix.string();
+  if (text.empty() || text.back() != '/') text.push_back('/');
+  return text;
+}
+
+}  // namespace owb

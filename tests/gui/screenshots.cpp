@@ -1,0 +1,83 @@
+// Pictures of the window's main states for people to look at: not connected, a unit connected
+// from the simulator, a download in progress, a study open, the log panel. Written as PNG files
+// into the build folder's "screens"; run under a virtual X server by CTest.
+
+#include <QDir>
+#include <QPixmap>
+#include <QProgressBar>
+
+#include <filesystem>
+
+#include "gui_fixture.h"
+
+namespace owb::test {
+namespace {
+
+constexpr std::uint8_t kDataLead = 0x40;
+
+class Screenshots : public MainWindowTest {
+ protected:
+  void Save(const char* name) {
+    QApplication::processEvents();
+    QTest::qWait(150);  // let the style finish its drawing
+    QDir().mkpath(QStringLiteral(OWB_SCREENSHOT_DIR));
+    const QString file = QStringLiteral(OWB_SCREENSHOT_DIR "/%1.png").arg(QString::fromLatin1(name));
+    EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+  }
+};
+
+TEST_F(Screenshots, MainStates) {
+  sim::SimulatorConfig unit = TrafficUnit("KD2100", "V2.31");
+  unit.voltage = 301;
+  StartUnit(unit);
+  StartApp({simulator->devicePath(), "/dev/owb-absent-adapter"});
+  OpenWindow();
+  window->resize(1280, 800);
+  Save("1-not-connected");
+
+  ConnectAndIdentify();
+  Click("ButtonConfigureUnit");
+  Save("2-connected");
+
+  // Pages come slowly, so the picture is taken half way.
+  simulator->SetSlowReplyMs(60);
+  simulator->InjectFaultOn(kDataLead, 'R', sim::Fault::Slow, 100000);
+  bool taken = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const int v = Find<QProgressBar>("ProgressBar")->value();
+    if (!taken && v >= 40 && v <= 80) {
+      taken = true;
+      Save("3-downloading");
+    }
+  });
+  watch.start(10);
+  Click("ButtonDownload");
+  watch.stop();
+  simulator->ClearFaults();
+  EXPECT_TRUE(taken);
+  ASSERT_TRUE(WaitFor([&] { return Panel("DataOverviewPanel")->isVisible() && !window->busy(); }));
+  Save("4-downloaded");
+
+  // Saved, the unit let go, and the saved file opened again.
+  const std::string saved = home.File("elm-st.owb");
+  dialogs.paths = {saved};
+  Click("ButtonSaveData");
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  Click("ButtonConnect");  // disconnect
+  dialogs.paths = {saved};
+  Click("ButtonOpenFile");
+  ASSERT_EQ(Panel("DataOverviewPanel")->windowTitle(), "Data Overview - elm-st.owb");
+  Save("5-saved-and-reopened");
+
+  const std::string sample = home.File("sample.owb");
+  std::filesystem::copy_file(OWB_SAMPLE_STUDY, sample);
+  window->OpenStudyFile(sample);
+  Save("6-study-open");
+
+  Trigger("MenuLogFile");
+  Save("7-log-panel");
+}
+
+}  // namespace
+}  // namespace owb::test
