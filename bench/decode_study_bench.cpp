@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "delivered_scheme.h"
 #include "exports/json_dump.h"
 #include "processing/decode_study.h"
 #include "schemes/scheme_file.h"
@@ -76,8 +77,8 @@ std::unique_ptr<Month> GenerateMonth(bool classify) {
   const LAYOUT_DATA layout = trafficgen::BuildLayout(scenario);
   trafficgen::GeneratedTraffic traffic = trafficgen::GenerateTraffic(scenario, layout, false);
   ClassificationScheme fhwa;
-  const bool haveScheme = classify && LoadScheme(fhwa, OWB_BENCH_SCHEME_FILE) == 0;
-  trafficgen::FillStudy(month->study, scenario, layout, traffic, haveScheme ? &fhwa : nullptr);
+  if (classify) fhwa = LoadDeliveredSchemeOrExit();
+  trafficgen::FillStudy(month->study, scenario, layout, traffic, classify ? &fhwa : nullptr);
   UseDefaultBins(month->study);
   month->hits = traffic.hitCount;
   return month;

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "delivered_scheme.h"
 #include "processing/decode_hit_stream.h"
 #include "processing/process_study.h"
 #include "processing/traffic.h"
@@ -103,19 +104,9 @@ void SetUpStudy(DeviceData& study) {
   // Binned by speed and gap as the program bins a study: with the default bins of the preferences.
   SetDefaultSpeedBins(study.speedBins);
   SetDefaultGapBins(study.gapBins);
-  ClassificationScheme fhwa;
-  if (LoadScheme(fhwa, OWB_BENCH_SCHEME_FILE) == 0) {
-    study.AttachScheme(&fhwa, "FHWA");
-    PrepareStudyScheme(study);
-  } else {
-    // Without the delivered scheme: spacings and rule indexes of a typical scheme.
-    study.maxAxleSpacing = 1524;
-    study.groupAxleSpacing = 192;
-    study.maxAxleSpacingIndex = 8;
-    study.maxGroupSpacingIndex = 4;
-    study.maxGroupAxlesIndex = 4;
-    study.maxSpacingFromFirstIndex = 8;
-  }
+  ClassificationScheme fhwa = LoadDeliveredSchemeOrExit();
+  study.AttachScheme(&fhwa, "FHWA");
+  PrepareStudyScheme(study);
 }
 
 void BM_DecodeHitStream(benchmark::State& state) {

@@ -9,9 +9,30 @@
 #include "comms/frame_codec.h"
 #include "comms/new_qvk_protocol.h"
 #include "comms/old_qvk_protocol.h"
+#include "comms/result_codes.h"
 #include "comms/scripted_stream.h"
 
 namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// What a single exchange ends in.
+bool IsResultCode(int result) {
+  using namespace owb::comm;
+  for (int code : {kSuccess, kInvalidArgument, kShortWrite, kNotAvailable, kNak, kUnexpectedByte,
+                   kNoReply, kIncomplete, kBadReply, kChecksum, kCancelled, kLocked}) {
+    if (result == code) return true;
+  }
+  return false;
+}
+
+// The reads of the unit information and status run several steps and may also give the number
+// of the step that failed.
+bool IsResultCodeOrStep(int result) {
+  return IsResultCode(result) || (result >= 1 && result <= 9);
+}
 
 // Splits the input into replies: each starts with a length byte.
 void ServeReplies(owb::ScriptedStream& stream, const std::uint8_t* data, std::size_t size) {
@@ -39,21 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((data[0] & 1) != 0) {
     owb::NewQVKProtocol protocol(&clock, &wall);
     protocol.Bind(&unit, &settings, &stream);
-    protocol.ReadUnitInfo();
-    protocol.ReadUnitStatus();
-    protocol.ReadLive();
-    protocol.ReadTables();
-    protocol.ReadFlashPage(0, page);
-    protocol.ReadFlashPage(owb::kPartialBuffer, page);
-    protocol.ReadNandPage(1, 2, page);
-    protocol.ReadNandPage(owb::kPartialBuffer, owb::kPartialBuffer, page);
+    Check(IsResultCodeOrStep(protocol.ReadUnitInfo()));
+    Check(IsResultCodeOrStep(protocol.ReadUnitStatus()));
+    Check(IsResultCode(protocol.ReadLive()));
+    Check(IsResultCode(protocol.ReadTables()));
+    Check(IsResultCode(protocol.ReadFlashPage(0, page)));
+    Check(IsResultCode(protocol.ReadFlashPage(owb::kPartialBuffer, page)));
+    Check(IsResultCode(protocol.ReadNandPage(1, 2, page)));
+    Check(IsResultCode(protocol.ReadNandPage(owb::kPartialBuffer, owb::kPartialBuffer, page)));
   } else {
     owb::OldQVKProtocol protocol(&clock, &wall);
     protocol.Bind(&unit, &settings, &stream);
-    protocol.ReadUnitInfo();
-    protocol.ReadFlashPage(0, page);
+    Check(IsResultCodeOrStep(protocol.ReadUnitInfo()));
+    Check(IsResultCode(protocol.ReadFlashPage(0, page)));
     unit.identity.deviceKind = 2;
-    protocol.ReadLive();
+    Check(IsResultCode(protocol.ReadLive()));
   }
 
   // The same bytes as requests reaching a unit.

@@ -1,6 +1,5 @@
 #include "app/owb_base.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "platform/memory_registry_store.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace owb {
@@ -90,17 +90,23 @@ TEST(OWBBase, TwoProcessesAppendingToTheLogLoseNothing) {
   test::TempDir home;
   const std::string log = home.File("shared.log");
   constexpr int kLines = 300;
-  pid_t child = fork();
+  test::StartLine startLine;
+  pid_t child = startLine.Fork();
   ASSERT_GE(child, 0);
+  bool started = false;
   {
     OWBBase app({HomeAt(home.path()), "", nullptr, std::make_unique<MemoryRegistryStore>()});
     app.Initialize("1.0.0.1", false, "");
     const char* who = child == 0 ? "child" : "parent";
+    // Both start appending together, so that their lines meet in the file.
+    started = startLine.Arrive();
     for (int i = 0; i < kLines; ++i) app.AppendLog(log, std::string(who) + " line " + std::to_string(i));
   }
-  if (child == 0) _exit(0);
-  int status = 0;
-  waitpid(child, &status, 0);
+  if (child == 0) _exit(started ? 0 : 1);
+  const test::ChildEnd end = test::WaitForChild(child, std::chrono::seconds(60));
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(end.exited);
+  ASSERT_EQ(end.exitCode, 0);
   std::istringstream in(test::ReadWholeFile(log));
   std::string line;
   int child_lines = 0, parent_lines = 0, next_child = 0, next_parent = 0;

@@ -1,9 +1,5 @@
 // Runs the real executable as a script would and checks its exit codes and the files it writes.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,47 +11,14 @@
 #include "schemes/scheme_list.h"
 #include "study/study_file.h"
 #include "support/temp_dir.h"
+#include "support/workbench_program.h"
 
 namespace owb {
 namespace {
 
-struct ProgramResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-// Starts the program with the given words (as a shell passes them) and its own home folder.
-ProgramResult RunWorkbench(const std::vector<std::string>& words, const test::TempDir& home) {
-  std::string program = std::string(std::getenv("OWB_BINARY_DIR")) + "/bin/orlenta-workbench";
-  std::string outPath = home.File("stdout.txt");
-  std::string errPath = home.File("stderr.txt");
-  std::vector<char*> argv;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = words;
-  for (std::string& w : copies) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t child = fork();
-  if (child == 0) {
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("OWB_HOME", home.path().c_str(), 1);
-    // No display: a run without batch options must not open a window.
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  ProgramResult result;
-  int status = 0;
-  if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  }
-  result.out = test::ReadWholeFile(outPath);
-  result.err = test::ReadWholeFile(errPath);
-  return result;
-}
+using test::LogOf;
+using test::ProgramResult;
+using test::RunWorkbench;
 
 // A study with a 2-hose, one-lane layout, no posted speed and some memory.
 void SaveSample(const std::string& path, bool singleHose = false) {
@@ -153,14 +116,6 @@ TEST(BatchProgram, OpenAndSaveRoundTripsAStudy) {
     EXPECT_EQ(copy.speedBins, original.speedBins);
     EXPECT_EQ(copy.gapBins, original.gapBins);
   }
-}
-
-// The log the program wrote below its home folder.
-std::string LogOf(const test::TempDir& home) {
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
-    if (entry.path().filename() == "owb.log") return test::ReadWholeFile(entry.path().string());
-  }
-  return {};
 }
 
 // Opening decodes and processes the study; what is saved is still the file as it was read, byte

@@ -208,7 +208,7 @@ TEST(CommandLine, StudyOptionsChangeTheStudy) {
   // Metric: the speed is taken as km/h, low 8 bits; spacing in centimetres.
   ApplyStudyOptions(Parse("owb /MEASURE metric /SPEED 300 /SPACING 150"), study, 122);
   EXPECT_EQ(study.settings.metric, 1);
-  EXPECT_EQ(study.processing.postedSpeed, 300 & 0xFF);
+  EXPECT_EQ(study.processing.postedSpeed, 44);  // 300 - 256
   EXPECT_EQ(study.layout.lanes[0].spacingCm, 150);
 
   // Texts keep their first characters only.
@@ -223,9 +223,9 @@ TEST(CommandLine, AutomaticDwell) {
   {
     DeviceData study;
     MakeStudy(study);
-    // 100 km/h crosses 122 cm in 122 / (100 * 100000 / 3600) s.
+    // 100 km/h is 2777.78 cm/s: 122 cm take 0.04392 s.
     ApplyStudyOptions(Parse("owb /MEASURE metric /SPEED 100 /DWELL auto"), study, 122);
-    EXPECT_DOUBLE_EQ(study.processing.dwellA, 122.0 / (100.0 * 100000.0 / 3600.0));
+    EXPECT_DOUBLE_EQ(study.processing.dwellA, 0.04392);
     EXPECT_DOUBLE_EQ(study.processing.dwellB, study.processing.dwellA);
   }
   {
@@ -245,14 +245,31 @@ TEST(CommandLine, AutomaticDwell) {
 }
 
 TEST(CommandLine, LayoutKeywordsSelectPresets) {
-  for (const char* name : {"short-long", "single", "median", "dual", "dual-multi", "median-dual",
-                           "median-short-long", "short-long-3", "short-long-4"}) {
+  struct Case {
+    const char* name;
+    LayoutPresetArgs args;  // type, lanes, hoses, median
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"short-long", {kShortLong, 2, 2, false}},
+      {"single", {kOneHosePerLane, 1, 1, false}},
+      {"median", {kOneHosePerLane, 2, 2, true}},
+      {"dual", {kHosePairs, 1, 2, false}},
+      {"dual-multi", {kHosePairs, 2, 2, false}},
+      {"median-dual", {kHosePairs, 2, 4, true}},
+      {"median-short-long", {kShortLong, 4, 4, true}},
+      {"short-long-3", {kShortLong, 3, 3, false}},
+      {"short-long-4", {kShortLong, 4, 4, false}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
     DeviceData study;
     study.layout.SetHoseCount(4);
-    ApplyStudyOptions(Parse(std::string("owb /LAYOUT ") + name), study, 122);
-    const LayoutPreset* preset = LayoutPresetByName(name);
-    ASSERT_NE(preset, nullptr) << name;
-    EXPECT_EQ(study.layout, preset->Build(4)) << name;
+    ApplyStudyOptions(Parse(std::string("owb /LAYOUT ") + c.name), study, 122);
+    LAYOUT_DATA expected;
+    expected.SetHoseCount(4);
+    expected.ApplyPreset(c.args.type, c.args.lanes, c.args.hoses, c.args.median);
+    EXPECT_EQ(study.layout, expected) << c.name;
   }
   DeviceData study;
   MakeStudy(study);

@@ -75,7 +75,11 @@ struct ExchangeCase {
 };
 
 TEST(FrameChannel, ExchangeOutcomes) {
-  Bytes good = qvk::EncodeReply(Bytes{1, 2, 3});
+  // A unit's short reply as it stands on the line: ACK, length 3, the data, and the sum of the
+  // length and the data (3 + 1 + 2 + 3 = 9) low byte first. The simulator frames its replies
+  // with the same code as the product, so only these literal bytes catch a mistake both share.
+  const Bytes good = {0x06, 0x03, 0x01, 0x02, 0x03, 0x09, 0x00};
+  EXPECT_EQ(qvk::EncodeReply(Bytes{1, 2, 3}), good);
   Bytes badSum = good;
   badSum.back() ^= 0x01;
   Bytes cut(good.begin(), good.end() - 1);

@@ -1,12 +1,16 @@
 #include "comms/serial_link.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -29,16 +33,42 @@ class Pty {
     path_ = name;
   }
   ~Pty() {
-    close(master_);
+    if (master_ >= 0) close(master_);
     close(slave_);
   }
   const std::string& path() const { return path_; }
   void Send(const Bytes& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
-  Bytes Receive(std::size_t max) {
-    Bytes out(max);
-    ssize_t n = read(master_, out.data(), max);
-    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  // The next `count` bytes the link sent, or fewer when they do not come within the limit.
+  Bytes Receive(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    Bytes out;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (out.size() < count) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd p{master_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      std::uint8_t buffer[4096];
+      const ssize_t n = read(master_, buffer, std::min(sizeof buffer, count - out.size()));
+      if (n <= 0) break;
+      out.insert(out.end(), buffer, buffer + n);
+    }
     return out;
+  }
+  // True once the link has sent something the counter has not read yet.
+  bool Unread(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    pollfd p{master_, POLLIN, 0};
+    return poll(&p, 1, static_cast<int>(limit.count())) > 0 && (p.revents & POLLIN) != 0;
+  }
+  // Bytes that have reached the link's end of the line and wait there to be read.
+  int Waiting() const {
+    int n = -1;
+    ioctl(slave_, FIONREAD, &n);
+    return n;
+  }
+  // The counter's end goes away, as when an adapter is pulled out.
+  void HangUp() {
+    close(master_);
+    master_ = -1;
   }
 
  private:
@@ -50,6 +80,29 @@ class Pty {
 long long ElapsedMs(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
 }
+
+// Polls until the condition holds, for at most the limit.
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return condition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Time-outs far longer than any delay of a loaded machine: a transfer that ends well before them
+// did not wait for them.
+SerialTimeouts LongTimeouts() {
+  SerialTimeouts t;
+  t.readInterval = 60000;
+  t.readTotalConstant = 60000;
+  t.writeTotalMultiplier = 0;
+  t.writeTotalConstant = 60000;
+  return t;
+}
+constexpr long long kWellBeforeLongTimeouts = 20000;
 
 TEST(EnumerateComPorts, ListsSerialDevicesInOrder) {
   test::TempDir dir;
@@ -104,40 +157,48 @@ TEST(SerialLink, TransfersAndTimeOutsOnAPseudoTerminal) {
 
   const Bytes request = {0, 0, 0x5D, 'C', 0, 'C', 0};
   ASSERT_EQ(link.Write(request.data(), request.size()), request.size());
-  EXPECT_EQ(pty.Receive(64), request);
+  EXPECT_EQ(pty.Receive(request.size()), request);
 
   pty.Send({1, 2, 3});
   std::uint8_t buf[8] = {};
-  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(link.Read(buf, 3), 3u);
-  EXPECT_LT(ElapsedMs(start), 150);  // complete reads return at once
   EXPECT_EQ(buf[2], 3);
 
   // Silence: the read gives up after the interval time-out.
-  start = std::chrono::steady_clock::now();
+  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(link.Read(buf, 5), 0u);
-  long long waited = ElapsedMs(start);
-  EXPECT_GE(waited, 195);
-  EXPECT_LT(waited, 600);
+  EXPECT_GE(ElapsedMs(start), 195);
 
   // Bytes then silence: returns what came once 200 ms pass without another.
   pty.Send({9, 8});
   start = std::chrono::steady_clock::now();
   EXPECT_EQ(link.Read(buf, 8), 2u);
-  EXPECT_LT(ElapsedMs(start), 600);
+  EXPECT_GE(ElapsedMs(start), 195);
 }
 
 TEST(SerialLink, TimeOutsAreInjectable) {
   Pty pty;
+  std::uint8_t buf[4];
+  {
+    // Longer than the counters' 200 ms: silence is waited out that long.
+    SerialLink::Options options;
+    options.timeouts.readInterval = 700;
+    options.timeouts.readTotalConstant = 700;
+    SerialLink link({}, options);
+    ASSERT_EQ(link.OpenPath(pty.path()), 0);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(link.Read(buf, 4), 0u);
+    EXPECT_GE(ElapsedMs(start), 695);
+  }
+  // A complete read returns at once, without waiting for its time-outs.
   SerialLink::Options options;
-  options.timeouts.readInterval = 20;
-  options.timeouts.readTotalConstant = 20;
+  options.timeouts = LongTimeouts();
   SerialLink link({}, options);
   ASSERT_EQ(link.OpenPath(pty.path()), 0);
-  std::uint8_t buf[4];
+  pty.Send({1, 2, 3});
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(link.Read(buf, 4), 0u);
-  EXPECT_LT(ElapsedMs(start), 150);
+  EXPECT_EQ(link.Read(buf, 3), 3u);
+  EXPECT_LT(ElapsedMs(start), kWellBeforeLongTimeouts);
 }
 
 TEST(SerialLink, PurgeDiscardsInputOnly) {
@@ -145,14 +206,56 @@ TEST(SerialLink, PurgeDiscardsInputOnly) {
   SerialLink link;
   ASSERT_EQ(link.OpenPath(pty.path()), 0);
   pty.Send({0x06, 0x01, 0x02});
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(WaitUntil([&] { return pty.Waiting() == 3; }));
   const Bytes request = {'>', 'C'};
   ASSERT_EQ(link.Write(request.data(), request.size()), 2u);
   link.Purge();
   // The request the unit has not read yet survives the purge; the stale reply does not.
-  EXPECT_EQ(pty.Receive(16), request);
+  EXPECT_EQ(pty.Waiting(), 0);
+  EXPECT_EQ(pty.Receive(request.size()), request);
   std::uint8_t b = 0;
   EXPECT_EQ(link.Read(&b, 1), 0u);
+}
+
+// The counter's end of the line goes away while the link waits on it: the read returns what
+// came, and the write what left, at once instead of after their time-outs.
+TEST(SerialLink, HangUpEndsAReadOrAWriteInProgress) {
+  {
+    Pty pty;
+    SerialLink::Options options;
+    options.timeouts = LongTimeouts();
+    SerialLink link({}, options);
+    ASSERT_EQ(link.OpenPath(pty.path()), 0);
+    pty.Send({1, 2});
+    ASSERT_TRUE(WaitUntil([&] { return pty.Waiting() == 2; }));
+    const auto start = std::chrono::steady_clock::now();
+    std::future<std::size_t> reading = std::async(std::launch::async, [&] {
+      std::uint8_t buf[8];
+      return link.Read(buf, sizeof buf);
+    });
+    // The read is under way once it has taken the two bytes off the line.
+    ASSERT_TRUE(WaitUntil([&] { return pty.Waiting() == 0; }));
+    pty.HangUp();
+    EXPECT_EQ(reading.get(), 2u);
+    EXPECT_LT(ElapsedMs(start), kWellBeforeLongTimeouts);
+  }
+  {
+    Pty pty;
+    SerialLink::Options options;
+    options.timeouts = LongTimeouts();
+    SerialLink link({}, options);
+    ASSERT_EQ(link.OpenPath(pty.path()), 0);
+    // Far more than the line holds while the counter reads nothing.
+    const Bytes image(1 << 20, 0x5A);
+    const auto start = std::chrono::steady_clock::now();
+    std::future<std::size_t> writing =
+        std::async(std::launch::async, [&] { return link.Write(image.data(), image.size()); });
+    ASSERT_TRUE(pty.Unread());
+    EXPECT_EQ(writing.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    pty.HangUp();
+    EXPECT_LT(writing.get(), image.size());
+    EXPECT_LT(ElapsedMs(start), kWellBeforeLongTimeouts);
+  }
 }
 
 // A port whose driver takes only some rates.

@@ -3,11 +3,7 @@
 // run it; and the batch's counter in the test process for port numbers, scans and units that do
 // not answer.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +26,7 @@
 #include "study/study_file.h"
 #include "support/hex_image.h"
 #include "support/temp_dir.h"
+#include "support/workbench_program.h"
 
 namespace owb::test {
 namespace {
@@ -37,88 +34,6 @@ namespace {
 using sim::SimMemory;
 using sim::SimProtocol;
 using sim::SimulatorConfig;
-
-constexpr auto kProgramTimeLimit = std::chrono::seconds(30);
-
-struct ProgramResult {
-  int exitCode = -1;
-  bool timedOut = false;
-  std::string out;
-  std::string err;
-};
-
-// Reads what is there without waiting; false once the other side has gone.
-bool Drain(int fd, std::string& into) {
-  char buffer[4096];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0)
-      return (p.revents & (POLLHUP | POLLERR)) == 0;
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    into.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-// Runs the program with the given words and its own home folder, and kills it when it runs
-// longer than the limit. With stderrTerminal its standard error is a pseudo-terminal.
-ProgramResult RunWorkbench(const std::vector<std::string>& words, const TempDir& home,
-                           bool stderrTerminal = false) {
-  std::string program = std::string(std::getenv("OWB_BINARY_DIR")) + "/bin/orlenta-workbench";
-  std::string outPath = home.File("stdout.txt");
-  std::string errPath = home.File("stderr.txt");
-  std::vector<std::string> copies = words;
-  std::vector<char*> argv{program.data()};
-  for (std::string& w : copies) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  int master = -1;
-  int slave = -1;
-  if (stderrTerminal && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
-  pid_t child = fork();
-  if (child == 0) {
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = stderrTerminal ? slave : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("OWB_HOME", home.path().c_str(), 1);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  if (slave >= 0) close(slave);
-  ProgramResult result;
-  const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
-  int status = 0;
-  for (;;) {
-    // A terminal must be read while the program writes, or its buffer fills and stops it.
-    if (master >= 0) Drain(master, result.err);
-    pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      result.timedOut = true;
-      break;
-    }
-    usleep(2000);
-  }
-  if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  result.out = ReadWholeFile(outPath);
-  if (master >= 0) {
-    Drain(master, result.err);
-    close(master);
-  } else {
-    result.err = ReadWholeFile(errPath);
-  }
-  return result;
-}
-
-// The application log the program wrote below its home folder.
-std::string LogOf(const TempDir& home) {
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
-    if (entry.path().filename() == "owb.log") return ReadWholeFile(entry.path().string());
-  }
-  return {};
-}
 
 std::vector<std::uint8_t> MemoryOfFile(const std::string& path) {
   DeviceData study;

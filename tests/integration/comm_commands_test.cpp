@@ -11,7 +11,36 @@ namespace {
 
 using sim::SimMemory;
 
-TEST_F(CommThreadTest, RaisedCommandsRunOneAtATimeInTheirFixedOrder) {
+// The steady clock, counting the sleeps that start each pass of the thread's loop. Once the
+// unit is connected nothing else on the thread sleeps.
+class PassCountingClock : public SteadyClock {
+ public:
+  void SleepMs(std::uint32_t ms) override {
+    ++sleeps_;
+    SteadyClock::SleepMs(ms);
+  }
+  int sleeps() const { return sleeps_; }
+
+ private:
+  std::atomic<int> sleeps_{0};
+};
+
+// The thread on the counting clock; the clock outlives the thread, which the base's TearDown
+// stops.
+class CommThreadPassTest : public CommThreadTest {
+ protected:
+  void SetUp() override { clock = &passes; }
+  // The thread looks at the pause entry only at the top of its loop. Two more sleeps than now
+  // means that a whole pass has begun after the entry changed and gone past that look.
+  bool WaitForWholePass() {
+    const int now = passes.sleeps();
+    return WaitFor([&] { return passes.sleeps() >= now + 2; });
+  }
+
+  PassCountingClock passes;
+};
+
+TEST_F(CommThreadPassTest, RaisedCommandsRunOneAtATimeInTheirFixedOrder) {
   sim::SimulatorConfig unit = Unit(SimMemory::Flash, 528 * 2);
   unit.adminPassword = "9999";
   Start(unit);
@@ -19,13 +48,13 @@ TEST_F(CommThreadTest, RaisedCommandsRunOneAtATimeInTheirFixedOrder) {
   // While the pause entry is up the thread does nothing, so every command below is waiting
   // when it is lowered again.
   app->commandBlock.Raise(cmd::kPause);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_TRUE(WaitForWholePass());
   app->settingsStudy.identity.unitId.Set("Oak Avenue");
   for (int entry : {cmd::kReadDeviceInfo, cmd::kCheckAdminPassword, cmd::kWriteId, cmd::kRefresh, cmd::kResetUnit})
     app->commandBlock.Raise(entry);
   app->commandBlock.SetPasswordText("9999");
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(CommandLines().size() == 1u) << "commands ran during the pause";
+  ASSERT_TRUE(WaitForWholePass());
+  EXPECT_EQ(CommandLines().size(), 1u) << "commands ran during the pause";
   app->commandBlock.Clear(cmd::kPause);
   ASSERT_TRUE(WaitFor([&] {
     for (int entry : {cmd::kReadDeviceInfo, cmd::kCheckAdminPassword, cmd::kWriteId, cmd::kRefresh, cmd::kResetUnit})

@@ -168,6 +168,13 @@ bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono:
   return true;
 }
 
+inline SerialTimeouts PatientTimeouts() {
+  SerialTimeouts t;
+  t.readInterval = 1000;
+  t.readTotalConstant = 1000;
+  return t;
+}
+
 class CommThreadTest : public ::testing::Test {
  protected:
   static constexpr int kNeverLowered = -9999;
@@ -186,6 +193,7 @@ class CommThreadTest : public ::testing::Test {
       log.emplace_back(text);
     };
     app->commOptions.operatorTimeoutMs = operatorTimeoutMs;
+    app->commOptions.clock = clock;
     app->commOptions.link.timeouts = timeouts;
     if (baseSpeedOnly) {
       app->commOptions.link.opener = [](const std::string& path, const SerialTimeouts& t) -> std::unique_ptr<SerialPort> {
@@ -251,9 +259,12 @@ class CommThreadTest : public ::testing::Test {
   }
 
   std::uint64_t operatorTimeoutMs = 180000;
+  MonotonicClock* clock = nullptr;  // the thread's clock; null: the steady clock
   // Runs on the application before it connects (catalogues, preferences, the port opener).
   std::function<void(OWBBase&)> prepare;
-  SerialTimeouts timeouts;
+  // Five times the counters' 200 ms, so that a simulator held back by a loaded machine still
+  // answers in time; tests about a unit that goes away choose shorter ones.
+  SerialTimeouts timeouts = PatientTimeouts();
   Listener listener;
   std::unique_ptr<sim::CounterSimulator> simulator;
   std::unique_ptr<OWBBase> app;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include "comms/device_info.h"
 #include "comms/result_codes.h"
 #include "sim_fixture.h"
+#include "support/child_process.h"
 
 extern char** environ;
 
@@ -31,13 +30,30 @@ SimulatorConfig Unit(const char* model, const char* version, SimProtocol protoco
   return c;
 }
 
+// The fault tests wait five times the counters' time-outs, so that a simulator held back by a
+// loaded machine still answers in time and only the faults go unanswered; a slow answer comes
+// long after that.
+constexpr int kPatientMs = 1000;
+constexpr int kSlowReplyMs = 2500;
+
+SerialTimeouts PatientTimeouts() {
+  SerialTimeouts t;
+  t.readInterval = kPatientMs;
+  t.readTotalConstant = kPatientMs;
+  return t;
+}
+
+// What a loaded machine may add to a wait on the line.
+constexpr long long kLoadAllowanceMs = 1000;
+
 struct FaultCase {
   Fault fault;
   int expected;
 };
 
 TEST_F(SimulatorTest, NewerProtocolFaultsGiveTheirResultCodes) {
-  Connect(Unit("KD2100", "V2.16", SimProtocol::Newer));
+  Connect(Unit("KD2100", "V2.16", SimProtocol::Newer), PatientTimeouts());
+  simulator->SetSlowReplyMs(kSlowReplyMs);
   ASSERT_TRUE(Detect());
   ASSERT_EQ(ReadDeviceInfo(protocols().current(), unit, nullptr), 0);
   CommProtocol& p = *protocols().current();
@@ -51,12 +67,13 @@ TEST_F(SimulatorTest, NewerProtocolFaultsGiveTheirResultCodes) {
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(sim::FaultName(c.fault));
     simulator->InjectFault(c.fault);
+    const std::size_t requests = simulator->RequestsSeen();
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(p.ReadFlashPage(3, page), c.expected);
     // A page read waits at most one silence and one whole-reply time-out.
-    EXPECT_LT(MillisSince(start), 200 + 200 + 264 + 300);
+    EXPECT_LT(MillisSince(start), kPatientMs + kPatientMs + 264 + kLoadAllowanceMs);
     // The next exchange is clean: whatever came late was purged.
-    if (c.fault == Fault::Slow) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(AnswersAllIn(requests));
     EXPECT_EQ(p.ReadFlashPage(3, page), comm::kSuccess);
     const std::vector<std::uint8_t> memory = simulator->WithUnit([](sim::SimulatedUnit& u) { return u.memory(); });
     EXPECT_EQ(page, std::vector<std::uint8_t>(memory.begin() + 3 * 264, memory.begin() + 4 * 264));
@@ -64,7 +81,8 @@ TEST_F(SimulatorTest, NewerProtocolFaultsGiveTheirResultCodes) {
 }
 
 TEST_F(SimulatorTest, OlderProtocolFaultsGiveTheirResultCodes) {
-  Connect(Unit("QZ1", "V1.20", SimProtocol::Older));
+  Connect(Unit("QZ1", "V1.20", SimProtocol::Older), PatientTimeouts());
+  simulator->SetSlowReplyMs(kSlowReplyMs);
   Assume(ProtocolKind::Older);
   ASSERT_EQ(ReadDeviceInfo(protocols().current(), unit, nullptr), 0);
   CommProtocol& p = *protocols().current();
@@ -75,8 +93,9 @@ TEST_F(SimulatorTest, OlderProtocolFaultsGiveTheirResultCodes) {
   for (const FaultCase& c : pings) {
     SCOPED_TRACE(sim::FaultName(c.fault));
     simulator->InjectFault(c.fault);
+    const std::size_t requests = simulator->RequestsSeen();
     EXPECT_EQ(p.Ping(), c.expected);
-    if (c.fault == Fault::Slow) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(AnswersAllIn(requests));
     EXPECT_EQ(p.Ping(), comm::kSuccess);
   }
   std::vector<std::uint8_t> page(528);
@@ -87,10 +106,11 @@ TEST_F(SimulatorTest, OlderProtocolFaultsGiveTheirResultCodes) {
   for (const FaultCase& c : pages) {
     SCOPED_TRACE(sim::FaultName(c.fault));
     simulator->InjectFault(c.fault);
+    const std::size_t requests = simulator->RequestsSeen();
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(p.ReadFlashPage(2, page), c.expected);
-    EXPECT_LT(MillisSince(start), 200 + 530 + 300);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LT(MillisSince(start), kPatientMs + 530 + kLoadAllowanceMs);
+    ASSERT_TRUE(AnswersAllIn(requests));
     // The older page read does not purge first: a stray byte must be cleared by a purging command.
     EXPECT_EQ(p.Ping(), comm::kSuccess);
     EXPECT_EQ(p.ReadFlashPage(2, page), comm::kSuccess);
@@ -232,6 +252,7 @@ TEST(CounterSimProgram, ServesAsAChildProcess) {
   argv.push_back(nullptr);
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  ChildGuard simulatorProcess(pid);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(in[0]);
@@ -239,7 +260,8 @@ TEST(CounterSimProgram, ServesAsAChildProcess) {
   std::string line;
   char c;
   pollfd p{out[0], POLLIN, 0};
-  while (line.find('\n') == std::string::npos && poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1) line.push_back(c);
+  while (line.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0 && read(out[0], &c, 1) == 1)
+    line.push_back(c);
   ASSERT_EQ(line.rfind("DEVICE ", 0), 0u) << line;
   const std::string device = line.substr(7, line.size() - 8);
 
@@ -255,10 +277,10 @@ TEST(CounterSimProgram, ServesAsAChildProcess) {
     EXPECT_EQ(unit.status.UsedMemoryBytes(), 3000u);
   }
   ASSERT_EQ(write(in[1], "quit\n", 5), 5);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const ChildEnd end = simulatorProcess.Wait(std::chrono::seconds(30));
+  EXPECT_FALSE(end.timedOut) << "the simulator did not quit";
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.exitCode, 0);
   close(out[0]);
   close(in[1]);
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
+#include <thread>
 
 #include "comms/protocol_detection.h"
 #include "comms/serial_link.h"
@@ -47,6 +49,19 @@ class SimulatorTest : public ::testing::Test {
       if (f.letter == letter && f.channel == channel && (lead == 0 || f.lead == lead)) ++n;
     }
     return n;
+  }
+
+  // Waits until the simulator has seen more than `requestsBefore` requests and put every answer
+  // on the line, late ones included, so that nothing more arrives unasked; false after the limit.
+  bool AnswersAllIn(std::size_t requestsBefore,
+                    std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const std::size_t seen = simulator->RequestsSeen();
+      if (seen > requestsBefore && simulator->Answered() == seen) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   }
 
   void TearDown() override {

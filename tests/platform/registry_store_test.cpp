@@ -1,13 +1,15 @@
-#include <sys/wait.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/memory_registry_store.h"
 #include "platform/sqlite_registry_store.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace owb {
@@ -122,27 +124,79 @@ TEST(SqliteRegistryStore, UnopenableFileReportsFailure) {
   EXPECT_FALSE(s.WriteInt(kKey, "X", 1));
 }
 
+// Something else in the store's place (a damaged file, or another file by that name): the
+// store is not open, reads fail, writes are refused, and the file stays as it was.
+TEST(SqliteRegistryStore, AFileThatIsNoDatabaseIsReportedAndLeftAlone) {
+  test::TempDir dir;
+  const std::string path = dir.File("r.sqlite3");
+  std::string notes;
+  for (int i = 0; i < 100; ++i) notes += "Site visit notes, not a registry. ";
+  test::WriteWholeFile(path, notes);
+  SqliteRegistryStore s(path);
+  EXPECT_FALSE(s.isOpen());
+  const RegResult<std::string> read = s.ReadString(kKey, "CurVersion");
+  EXPECT_EQ(read.status, RegStatus::Failed);
+  EXPECT_NE(read.error, "");
+  EXPECT_FALSE(s.WriteString(kKey, "CurVersion", "1.0.0.1"));
+  EXPECT_EQ(test::ReadWholeFile(path), notes);
+}
+
+// A write in the middle of a batch fails: nothing of the batch lands, what was stored before
+// stays, and the store takes writes again afterwards.
+TEST(SqliteRegistryStore, BatchThatFailsPartWayLandsNothing) {
+  test::TempDir dir;
+  const std::string path = dir.File("r.sqlite3");
+  SqliteRegistryStore s(path);
+  ASSERT_TRUE(s.isOpen());
+  ASSERT_TRUE(s.WriteInt(kKey, "V0", -1));
+  // The file refuses the value V50, as a full disk or a damaged page refuses a write.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const int created =
+      sqlite3_exec(db,
+                   "CREATE TRIGGER refuse BEFORE INSERT ON registry WHEN NEW.name = 'V50' "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                   nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  ASSERT_EQ(created, SQLITE_OK);
+
+  s.BeginBatch();
+  std::vector<bool> written;
+  for (int i = 0; i < 100; ++i) written.push_back(s.WriteInt(kKey, NumberedName(i), i));
+  EXPECT_FALSE(s.EndBatch());
+  EXPECT_TRUE(written[49]);
+  EXPECT_FALSE(written[50]);
+  EXPECT_TRUE(written[51]);
+  EXPECT_EQ(s.ValueNames(kKey), std::vector<std::string>{"V0"});
+  EXPECT_EQ(s.ReadInt(kKey, "V0").value, -1);
+
+  EXPECT_TRUE(s.WriteInt(kKey, "V1", 1));
+  EXPECT_EQ(s.ReadInt(kKey, "V1").value, 1);
+}
+
 TEST(SqliteRegistryStore, TwoProcessesWritingAtOnceLoseNothing) {
   test::TempDir dir;
   const std::string path = dir.File("shared.sqlite3");
   { SqliteRegistryStore init(path); }
   constexpr int kWrites = 150;
-  pid_t child = fork();
+  test::StartLine startLine;
+  pid_t child = startLine.Fork();
   ASSERT_GE(child, 0);
   const char* who = child == 0 ? "child" : "parent";
   bool allOk = true;
   {
     SqliteRegistryStore s(path);
+    // Both start writing together, so that their writes meet in the file.
+    allOk = startLine.Arrive();
     for (int i = 0; i < kWrites; ++i) {
       allOk &= s.WriteInt(std::string(kKey) + "\\" + who, NumberedName(i), i);
       allOk &= s.WriteInt(kKey, "Shared", i);
     }
   }
   if (child == 0) _exit(allOk ? 0 : 1);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const test::ChildEnd end = test::WaitForChild(child, std::chrono::seconds(60));
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.exitCode, 0);
   EXPECT_TRUE(allOk);
   SqliteRegistryStore s(path);
   EXPECT_EQ(s.ValueNames(std::string(kKey) + "\\child").size(), static_cast<std::size_t>(kWrites));

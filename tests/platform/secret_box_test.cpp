@@ -1,12 +1,12 @@
 #include "platform/secret_box.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/secret_key_file.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace owb {
@@ -97,18 +97,22 @@ TEST(SecretKeyFile, TwoProgramsMakingTheKeyAtOnceGetTheSameKey) {
   test::TempDir dir;
   const std::string path = dir.File("unit-password.key");
   const std::string childKey = dir.File("child.bin");
-  pid_t child = fork();
+  test::StartLine startLine;
+  pid_t child = startLine.Fork();
   ASSERT_GE(child, 0);
   std::string error;
-  std::optional<SecretKey> key = SecretKeyFile(path).Key(true, error);
+  SecretKeyFile file(path);
+  // Both make the key together, so that they race for the file.
+  const bool started = startLine.Arrive();
+  std::optional<SecretKey> key = file.Key(true, error);
   if (child == 0) {
     if (key) test::WriteWholeFile(childKey, std::string(key->bytes.begin(), key->bytes.end()));
-    _exit(key ? 0 : 1);
+    _exit(key && started ? 0 : 1);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
+  const test::ChildEnd end = test::WaitForChild(child, std::chrono::seconds(60));
+  ASSERT_TRUE(started);
   ASSERT_TRUE(key) << error;
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(end.exited && end.exitCode == 0);
   EXPECT_EQ(test::ReadWholeFile(childKey), std::string(key->bytes.begin(), key->bytes.end()));
   EXPECT_EQ(test::ReadWholeFile(path), std::string(key->bytes.begin(), key->bytes.end()));
 }

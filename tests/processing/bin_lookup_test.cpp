@@ -160,20 +160,33 @@ TEST(DefaultBins, SpeedAndGapDefinitions) {
 }
 
 TEST(DefaultBins, TmgSpeedBinsOfFifteenToSeventeen) {
+  // Kilometre bins are the mile bounds converted, not rounded: 5 mph is 8.04672 km/h and 99 mph
+  // 159.325056 km/h; the labels show them truncated.
   struct Case {
     int n;
     const char* mph;
+    const char* kph;
+    float firstMaxKph;
   };
   const Case cases[] = {
       {15,
        "5-20 21-25 26-30 31-35 36-40 41-45 46-50 51-55 56-60 61-65 66-70 71-75 76-80 81-85 "
-       "86-99 "},
+       "86-99 ",
+       "8-32 33-40 41-48 49-56 57-64 65-72 74-80 82-88 90-96 98-104 106-112 114-120 122-128 "
+       "130-136 138-159 ",
+       32.18688f},
       {16,
        "5-15 16-20 21-25 26-30 31-35 36-40 41-45 46-50 51-55 56-60 61-65 66-70 71-75 76-80 "
-       "81-85 86-99 "},
+       "81-85 86-99 ",
+       "8-24 25-32 33-40 41-48 49-56 57-64 65-72 74-80 82-88 90-96 98-104 106-112 114-120 "
+       "122-128 130-136 138-159 ",
+       24.14016f},
       {17,
        "5-10 11-15 16-20 21-25 26-30 31-35 36-40 41-45 46-50 51-55 56-60 61-65 66-70 71-75 "
-       "76-80 81-85 86-99 "},
+       "76-80 81-85 86-99 ",
+       "8-16 17-24 25-32 33-40 41-48 49-56 57-64 65-72 74-80 82-88 90-96 98-104 106-112 "
+       "114-120 122-128 130-136 138-159 ",
+       16.09344f},
   };
   for (const Case& c : cases) {
     SpeedBins bins = DefaultSpeedBins();
@@ -181,15 +194,16 @@ TEST(DefaultBins, TmgSpeedBinsOfFifteenToSeventeen) {
     ASSERT_TRUE(SetTmgSpeedBins(bins, c.n));
     EXPECT_EQ(bins.numBins, c.n);
     EXPECT_EQ(bins.sharedBoundsMph, 0);
-    std::string text;
+    std::string mph, kph;
     for (int i = 0; i < c.n; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      text += BinLabel(bins, false, i, false) + " ";
-      // Kilometre bins are the mile bounds converted, not rounded.
-      EXPECT_FLOAT_EQ(bins.kph[k].min, static_cast<float>(bins.mph[k].min * 1.609344));
-      EXPECT_FLOAT_EQ(bins.kph[k].max, static_cast<float>(bins.mph[k].max * 1.609344));
+      mph += BinLabel(bins, false, i, false) + " ";
+      kph += BinLabel(bins, true, i, false) + " ";
     }
-    EXPECT_EQ(text, c.mph) << c.n;
+    EXPECT_EQ(mph, c.mph) << c.n;
+    EXPECT_EQ(kph, c.kph) << c.n;
+    EXPECT_FLOAT_EQ(bins.kph[0].min, 8.04672f) << c.n;
+    EXPECT_FLOAT_EQ(bins.kph[0].max, c.firstMaxKph) << c.n;
+    EXPECT_FLOAT_EQ(bins.kph[static_cast<std::size_t>(c.n - 1)].max, 159.325056f) << c.n;
   }
   SpeedBins bins = DefaultSpeedBins();
   EXPECT_FALSE(SetTmgSpeedBins(bins, 14));

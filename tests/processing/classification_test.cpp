@@ -137,8 +137,9 @@ TEST_F(ClassifyFixture, SpeedsAreInMilesPerHourForStudiesInImperialUnits) {
   traffic.Car(10.0, 60.0, 300, kSpacing);
   Run(traffic);
   ASSERT_EQ(study_.derived.vehicles.size(), 1u);
-  const double kmh = study_.derived.laneClusters[0][study_.derived.laneClusters[0].First()].speed;
-  EXPECT_DOUBLE_EQ(study_.derived.vehicles[0].speed, kmh * 0.621371192 + 0.5);
+  // The cluster's whole 60 km/h is 37.28227152 mph; half a mile an hour is added so that the
+  // reports' truncation rounds.
+  EXPECT_DOUBLE_EQ(study_.derived.vehicles[0].speed, 37.78227152);
 }
 
 TEST_F(ClassifyFixture, WithoutAWorkingSchemeTheLaneGetsNoVehicles) {

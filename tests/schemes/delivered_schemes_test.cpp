@@ -7,6 +7,7 @@
 #include "schemes/rule_evaluation.h"
 #include "schemes/scheme_file.h"
 #include "schemes/scheme_list.h"
+#include "support/scheme_classifier.h"
 #include "support/temp_dir.h"
 
 namespace owb {
@@ -20,21 +21,7 @@ ClassificationScheme LoadDelivered(const std::string& name) {
   return s;
 }
 
-struct Classifier {
-  std::unique_ptr<ClassificationScheme> working;
-  RuleIndexMaxima maxima;
-  std::uint32_t groupAxleSpacing;
-
-  explicit Classifier(const ClassificationScheme& scheme)
-      : groupAxleSpacing(scheme.groupAxleSpacing) {
-    EXPECT_EQ(PrepareWorkingScheme(&scheme, working, maxima), 0);
-  }
-  int ClassOf(const std::vector<std::uint32_t>& spacingsCm) const {
-    test::MeasuredCluster c = test::Measure(spacingsCm, groupAxleSpacing, maxima);
-    ClusterMeasures m = c.view();
-    return EvaluateRules(maxima, working.get(), &m);
-  }
-};
+using Classifier = test::SchemeClassifier;
 
 std::vector<std::uint32_t> Feet(std::initializer_list<double> feet) {
   std::vector<std::uint32_t> cm;

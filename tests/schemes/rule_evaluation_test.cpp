@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scheme_builders.h"
+#include "support/scheme_classifier.h"
 
 namespace owb {
 namespace {
@@ -13,22 +14,7 @@ using test::Else;
 using test::Inverted;
 using test::Rule;
 
-// Prepares the working copy and evaluates a cluster with the given axle spacings (cm).
-struct Evaluator {
-  std::unique_ptr<ClassificationScheme> working;
-  RuleIndexMaxima maxima;
-  std::uint32_t groupAxleSpacing = 200;
-
-  explicit Evaluator(const ClassificationScheme& scheme) {
-    EXPECT_EQ(PrepareWorkingScheme(&scheme, working, maxima), 0);
-    groupAxleSpacing = scheme.groupAxleSpacing;
-  }
-  int operator()(const std::vector<std::uint32_t>& spacings) const {
-    test::MeasuredCluster c = test::Measure(spacings, groupAxleSpacing, maxima);
-    ClusterMeasures m = c.view();
-    return EvaluateRules(maxima, working.get(), &m);
-  }
-};
+using Evaluator = test::SchemeClassifier;
 
 TEST(EvaluateRules, MissingSchemeOrClusterAndHugeClusters) {
   ClassificationScheme s;
@@ -83,14 +69,14 @@ TEST(EvaluateRules, SingleRuleCases) {
     ClassificationScheme s;
     s.groupAxleSpacing = 200;
     s.AddRule(c.rule);
-    EXPECT_EQ(Evaluator(s)(c.spacings), c.expected) << c.what;
+    EXPECT_EQ(Evaluator(s).ClassOf(c.spacings), c.expected) << c.what;
   }
 }
 
 TEST(EvaluateRules, NoRulesClassifiesNothing) {
   ClassificationScheme s;
-  EXPECT_EQ(Evaluator(s)({300}), 0);
-  EXPECT_EQ(Evaluator(s)({300, 120, 500}), 0);
+  EXPECT_EQ(Evaluator(s).ClassOf({300}), 0);
+  EXPECT_EQ(Evaluator(s).ClassOf({300, 120, 500}), 0);
 }
 
 TEST(EvaluateRules, TopLevelEndsWithoutClassForNotAVehicleAndStop) {
@@ -98,8 +84,8 @@ TEST(EvaluateRules, TopLevelEndsWithoutClassForNotAVehicleAndStop) {
     ClassificationScheme s;
     s.AddRule(Rule(kTestNumAxles, 0, 2, 2, result));
     s.AddRule(Always(kResultClassify, 5));
-    EXPECT_EQ(Evaluator(s)({300}), 0) << result;
-    EXPECT_EQ(Evaluator(s)({300, 300}), 5) << result;  // the first rule failed
+    EXPECT_EQ(Evaluator(s).ClassOf({300}), 0) << result;
+    EXPECT_EQ(Evaluator(s).ClassOf({300, 300}), 5) << result;  // the first rule failed
   }
 }
 
@@ -118,12 +104,12 @@ ClassificationScheme ContinueThenElse(bool withSubRules) {
 
 TEST(EvaluateRules, ElseSiblingsAfterContinueTesting) {
   // Sub-rules that all fail: climbing out skips the ELSE sibling.
-  EXPECT_EQ(Evaluator(ContinueThenElse(true))({500}), 0);
-  EXPECT_EQ(Evaluator(ContinueThenElse(true))({150}), 2);
+  EXPECT_EQ(Evaluator(ContinueThenElse(true)).ClassOf({500}), 0);
+  EXPECT_EQ(Evaluator(ContinueThenElse(true)).ClassOf({150}), 2);
   // Without sub-rules the passed rule hands on to its next sibling, ELSE or not.
-  EXPECT_EQ(Evaluator(ContinueThenElse(false))({500}), 9);
+  EXPECT_EQ(Evaluator(ContinueThenElse(false)).ClassOf({500}), 9);
   // A failed rule always hands on to its next sibling.
-  EXPECT_EQ(Evaluator(ContinueThenElse(true))({500, 500}), 9);
+  EXPECT_EQ(Evaluator(ContinueThenElse(true)).ClassOf({500, 500}), 9);
 }
 
 TEST(EvaluateRules, ClimbingSkipsOnlyTheElseRulesRightAfter) {
@@ -141,10 +127,10 @@ TEST(EvaluateRules, ClimbingSkipsOnlyTheElseRulesRightAfter) {
   s.AddRule(Else(Always(kResultClassify, 8)));
   s.AddRule(Always(kResultClassify, 7));
   Evaluator e(s);
-  EXPECT_EQ(e({50, 50}), 1);
-  EXPECT_EQ(e({50, 500}), 2);   // nested level ends, its parent's next sibling is tried
-  EXPECT_EQ(e({500, 500}), 7);  // the level of "axles 3" ends: the ELSE is skipped
-  EXPECT_EQ(e({500}), 8);       // "axles 3" failed: its ELSE sibling is tried
+  EXPECT_EQ(e.ClassOf({50, 50}), 1);
+  EXPECT_EQ(e.ClassOf({50, 500}), 2);   // nested level ends, its parent's next sibling is tried
+  EXPECT_EQ(e.ClassOf({500, 500}), 7);  // the level of "axles 3" ends: the ELSE is skipped
+  EXPECT_EQ(e.ClassOf({500}), 8);       // "axles 3" failed: its ELSE sibling is tried
 
   // "Stop This Rule" below the top abandons the rest of its level.
   ClassificationScheme stop;
@@ -154,8 +140,8 @@ TEST(EvaluateRules, ClimbingSkipsOnlyTheElseRulesRightAfter) {
   stop.AddRule(Else(Always(kResultClassify, 4)));
   stop.AddRule(Always(kResultClassify, 5));
   Evaluator es(stop);
-  EXPECT_EQ(es({50}), 5);
-  EXPECT_EQ(es({150}), 3);
+  EXPECT_EQ(es.ClassOf({50}), 5);
+  EXPECT_EQ(es.ClassOf({150}), 3);
 }
 
 TEST(EvaluateRules, ComparisonsAreUnsigned) {
@@ -212,9 +198,9 @@ TEST(PrepareWorkingScheme, IndexesNoClusterCanHaveLeaveTheMaximaAlone) {
   s.AddRule(Classify(kTestSpacingFromFirst, kMaxRuleTestIndex, 0, 10, 1));
   s.AddRule(Classify(kTestAxleSpacing, 2, 0, 10, 2));
   Evaluator evaluate(s);
-  EXPECT_EQ(evaluate.maxima, (RuleIndexMaxima{2, 0, 0, 255}));
+  EXPECT_EQ(evaluate.maxima(), (RuleIndexMaxima{2, 0, 0, 255}));
   // The damaged rules read 0 and pass their 0..0 range, as they would with any maxima.
-  EXPECT_EQ(evaluate({300}), 5);
+  EXPECT_EQ(evaluate.ClassOf({300}), 5);
 }
 
 TEST(PrepareWorkingScheme, ClosesSmallGapsInTheWorkingCopyOnly) {

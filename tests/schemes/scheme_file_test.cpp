@@ -1,15 +1,16 @@
 #include "schemes/scheme_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
+#include <pthread.h>
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "support/resource_limits.h"
 #include "support/temp_dir.h"
 
 namespace owb {
@@ -353,29 +354,62 @@ TEST(SchemeFile, RulesAreIgnoredWhenTheHeaderSaysNone) {
   EXPECT_FALSE(s.hasRules());
 }
 
+// Runs fn on a thread with a small stack: code that recursed once per level of a rule tree would
+// need at least 16 bytes a level, and the trees below are deeper than the stack holds of those.
+constexpr std::size_t kSmallStackBytes = 256 * 1024;
+
+template <typename Fn>
+void OnSmallStack(Fn fn) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, kSmallStackBytes), 0);
+  pthread_t thread;
+  const int created = pthread_create(
+      &thread, &attributes,
+      [](void* f) -> void* {
+        (*static_cast<Fn*>(f))();
+        return nullptr;
+      },
+      &fn);
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(created, 0);
+  pthread_join(thread, nullptr);
+}
+
 TEST(SchemeFile, DeepRuleTreesLoadWalkAndSaveWithoutRecursion) {
-  // 100000 rules, each the only sub-rule of the one before.
-  constexpr std::size_t kDepth = 100000;
+  // 20000 rules, each the only sub-rule of the one before.
+  constexpr std::size_t kDepth = 20000;
+  static_assert(kDepth * 16 > kSmallStackBytes);
   Bytes b = GoldenFile();
   b.resize(kRules + (kDepth + 1) * 88, 0);
   for (std::size_t i = 0; i < kDepth; ++i) {
     PutRule(b, kRules + i * 88, 0, 0, 0, 0, 0, 0, 2, 0,
             {i == 0 ? 0u : 1u, i + 1 < kDepth ? 1u : 0u, 0, 0});
   }
-  ClassificationScheme s;
-  ASSERT_EQ(Read(s, b), 0);
-  EXPECT_EQ(s.RuleCount(), kDepth);
-  ClassificationScheme copy = CopyScheme(s);
-  EXPECT_EQ(copy.RuleCount(), kDepth);
-  ByteWriter out;
-  WriteSchemeData(copy, out);
-  EXPECT_EQ(out.size(), b.size() - 23);
-
   // The same chain without its end: every promise is withdrawn from the bottom up.
-  b.resize(kRules + (kDepth - 1) * 88);
-  Put32(b, kRules + (kDepth - 2) * 88 + 76, 1);
-  EXPECT_EQ(Read(s, b), 5);
-  EXPECT_EQ(s.RuleCount(), kDepth - 1);
+  Bytes cut(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(kRules + (kDepth - 1) * 88));
+  Put32(cut, kRules + (kDepth - 2) * 88 + 76, 1);
+
+  int read = -1, readCut = -1;
+  std::size_t rules = 0, copied = 0, written = 0, cutRules = 0;
+  OnSmallStack([&] {
+    auto s = std::make_unique<ClassificationScheme>();
+    read = Read(*s, b);
+    rules = s->RuleCount();
+    auto copy = std::make_unique<ClassificationScheme>(CopyScheme(*s));
+    copied = copy->RuleCount();
+    ByteWriter out;
+    WriteSchemeData(*copy, out);
+    written = out.size();
+    readCut = Read(*s, cut);
+    cutRules = s->RuleCount();
+  });
+  ASSERT_EQ(read, 0);
+  EXPECT_EQ(rules, kDepth);
+  EXPECT_EQ(copied, kDepth);
+  EXPECT_EQ(written, b.size() - 23);
+  EXPECT_EQ(readCut, 5);
+  EXPECT_EQ(cutRules, kDepth - 1);
 }
 
 TEST(SchemeFile, EveryCutAndEveryFlippedByteEndsInAResultCode) {
@@ -457,18 +491,6 @@ TEST(SchemeFile, RulesPresentIsWrittenFromTheScheme) {
   EXPECT_EQ(out.size(), kRules - 23);
 }
 
-// Runs fn with a resource limit lowered, restoring it afterwards.
-template <typename Fn>
-void WithLimit(int resource, rlim_t soft, Fn fn) {
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(resource, &saved), 0);
-  rlimit lowered = saved;
-  lowered.rlim_cur = soft;
-  ASSERT_EQ(setrlimit(resource, &lowered), 0);
-  fn();
-  setrlimit(resource, &saved);
-}
-
 TEST(SchemeSave, SuccessReplacesTheFileAndLeavesNoOldCopy) {
   test::TempDir dir;
   const std::string path = dir.File("s.owz");
@@ -488,7 +510,7 @@ TEST(SchemeSave, AFileThatCannotBeCreatedKeepsTheOldFile) {
   ASSERT_EQ(Read(s, GoldenFile()), 0);
   int rc = 0;
   // No file can be opened while the limit of open files is 0.
-  WithLimit(RLIMIT_NOFILE, 0, [&] { rc = SaveScheme(s, path); });
+  test::WithLimit(RLIMIT_NOFILE, 0, [&] { rc = SaveScheme(s, path); });
   EXPECT_EQ(rc, -2);
   EXPECT_EQ(test::ReadWholeFile(path), "previous");
   EXPECT_FALSE(std::filesystem::exists(dir.File("s.old")));
@@ -504,17 +526,13 @@ TEST(SchemeSave, AFailedWriteKeepsTheOldFile) {
   ASSERT_EQ(Read(s, GoldenFile()), 0);
   int rc = 0;
   // Files may not grow past 500 bytes: the header cannot be written.
-  sighandler_t old = signal(SIGXFSZ, SIG_IGN);
-  WithLimit(RLIMIT_FSIZE, 500, [&] { rc = SaveScheme(s, path); });
-  signal(SIGXFSZ, old);
+  test::WithFileSizeLimit(500, [&] { rc = SaveScheme(s, path); });
   EXPECT_EQ(rc, -4);
   EXPECT_EQ(test::ReadWholeFile(path), "previous");
   EXPECT_FALSE(std::filesystem::exists(dir.File("s.old")));
 
   // A failure among the rules keeps both files.
-  signal(SIGXFSZ, SIG_IGN);
-  WithLimit(RLIMIT_FSIZE, kRules + 100, [&] { rc = SaveScheme(s, path); });
-  signal(SIGXFSZ, old);
+  test::WithFileSizeLimit(kRules + 100, [&] { rc = SaveScheme(s, path); });
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(test::ReadWholeFile(dir.File("s.old")), "previous");
   EXPECT_TRUE(std::filesystem::exists(path));

@@ -13,6 +13,7 @@
 #include "study/layout_presets.h"
 #include "study/legacy_settings.h"
 #include "study_test_schemes.h"
+#include "support/resource_limits.h"
 #include "support/temp_dir.h"
 
 namespace owb {
@@ -220,15 +221,8 @@ TEST(StudyFile, SaveThatFailsPartWayKeepsTheOldFile) {
   FillStudy(bigger, 200000);
   bigger.fileName = "other.owb";
 
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit limited = saved;
-  limited.rlim_cur = 64 * 1024;
-  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const std::int32_t result = SaveStudy(bigger, path, kStamp);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previous);
+  std::int32_t result = kStudyFileOk;
+  test::WithFileSizeLimit(64 * 1024, [&] { result = SaveStudy(bigger, path, kStamp); });
 
   EXPECT_EQ(result, kStudyFileCannotOpen);
   int error = 0;

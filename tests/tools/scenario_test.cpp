@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "traffic-gen/command_line.h"
 #include "traffic-gen/scenario.h"
+#include "traffic-gen/study_output.h"
 
 namespace owb::trafficgen {
 namespace {
@@ -129,9 +133,47 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
             "bad.scn: line 2: option \"format\": \"flash\" is not nibble-high, nibble-low, eight-byte or carry");
 }
 
-TEST(CommandLine, HelpListsEveryOption) {
-  const std::string help = HelpText();
-  for (const OptionHelp& o : OptionHelps()) EXPECT_NE(help.find(std::string("--") + o.name + " "), std::string::npos) << o.name;
+// The help is read as a user reads it: every option it lists is one the command line takes,
+// every layout and memory format it names is taken, and every study file type it offers for
+// --out is one the tool writes.
+TEST(CommandLine, HelpOffersOnlyWhatTheToolDoes) {
+  std::istringstream help(HelpText());
+  std::set<std::string> listed;
+  std::string line;
+  while (std::getline(help, line)) {
+    if (line.rfind("  --", 0) != 0) continue;
+    const std::string name = line.substr(4, line.find(' ', 4) - 4);
+    listed.insert(name);
+    CommandLine cl;
+    const std::string error = ParseCommandLine({"--" + name, "x"}, &ReadFake, cl);
+    EXPECT_EQ(error.find("unknown option"), std::string::npos) << line;
+
+    // "road layout: single, median, ..." and "counter memory: nibble-high, ...".
+    if (name == "layout" || name == "format") {
+      std::istringstream values(line.substr(line.find(": ") + 2));
+      std::string value;
+      while (std::getline(values, value, ',')) {
+        value.erase(0, value.find_first_not_of(' '));
+        Scenario s;
+        EXPECT_EQ(SetOption(s, name, value), "") << "--" << name << " " << value;
+      }
+    }
+    if (name == "out") {
+      const std::regex extension(R"(\.[a-z]+\b)");
+      int offered = 0;
+      for (std::sregex_iterator it(line.begin(), line.end(), extension), end; it != end;
+           ++it, ++offered) {
+        StudyOutput output;
+        EXPECT_EQ(
+            PrepareStudyOutput(Scenario(), "study" + it->str(), OWB_DELIVERED_SCHEME_DIR, output),
+            "")
+            << it->str() << " is offered: " << line;
+      }
+      EXPECT_GT(offered, 0) << line;
+    }
+  }
+  // The lines whose values are checked were found.
+  for (const char* name : {"out", "layout", "format"}) EXPECT_EQ(listed.count(name), 1u) << name;
 }
 
 }  // namespace

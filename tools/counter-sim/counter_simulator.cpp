@@ -294,9 +294,11 @@ void CounterSimulator::Answer(SeenFrame frame, Bytes reply) {
     frame.reply = reply;
     LogFrame(frame);
     frames_.push_back(std::move(frame));
+    ++seen_;
   }
   if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
   if (!reply.empty()) SendBytes(reply);
+  ++answered_;
 }
 
 void CounterSimulator::SendBytes(const Bytes& bytes) {

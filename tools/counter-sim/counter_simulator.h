@@ -4,6 +4,8 @@
 // loader. Faults can be injected into the next replies, and every request is logged. Runs on
 // its own thread; usable from tests and from the counter-sim program.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,8 +14,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "comms/frame_codec.h"
@@ -73,6 +75,11 @@ class CounterSimulator {
 
   std::vector<SeenFrame> Frames() const;
   void ClearFrames();
+  // Requests seen since the start (ClearFrames does not reset it), and those answered: counted
+  // once the whole answer is on the line (a slow one after its delay) or was withheld. Nothing
+  // more comes unasked once both are equal.
+  std::size_t RequestsSeen() const { return seen_.load(); }
+  std::size_t Answered() const { return answered_.load(); }
 
   // Runs f on the unit under the simulator's lock (state checks, changes between exchanges).
   template <typename F>
@@ -122,6 +129,8 @@ class CounterSimulator {
   int slowMs_ = 400;
   bool unplugged_ = false;
   std::vector<SeenFrame> frames_;
+  std::atomic<std::size_t> seen_{0};
+  std::atomic<std::size_t> answered_{0};
 
   int master_ = -1;
   int slave_ = -1;

@@ -43,9 +43,10 @@ std::string ParseCommandLine(const std::vector<std::string>& args, FileReader re
 std::string HelpText() {
   std::string text =
       "Usage: traffic-gen [options] --out STUDY.owb [--truth TRUTH.csv] [--memory MEMORY.bin]\n"
-      "Generates a road-tube study with a known truth; the same options and seed give the same files.\n"
+      "Generates a road-tube study with a known truth; the same options and seed give the same "
+      "files.\n"
       "\n"
-      "  --out PATH                  study file (.owb, or .oxd for two-hose layouts)\n"
+      "  --out PATH                  study file (.owb)\n"
       "  --truth PATH                ground truth: every vehicle and every injected fault\n"
       "  --memory PATH               the counter memory alone\n"
       "  --scenario PATH             read options from a file of \"name = value\" lines\n";

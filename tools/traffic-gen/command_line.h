@@ -11,7 +11,7 @@ namespace owb::trafficgen {
 
 struct CommandLine {
   Scenario scenario;
-  std::string studyPath;   // --out: ".owb" (or ".oxd" where the layout and format allow)
+  std::string studyPath;   // --out: a ".owb" study
   std::string truthPath;   // --truth: the ground-truth CSV
   std::string memoryPath;  // --memory: the raw counter memory alone
   bool help = false;
