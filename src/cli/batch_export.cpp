@@ -57,6 +57,7 @@ int RunBatchExport(OWBBase& app, const CommandLineParameters& p, const DeviceDat
   PrepareProgramExports(app, exports);
   const int result = exports.Export(study, files, "", range);
   for (const std::string& path : exports.writtenFiles()) app.AppendLog("Batch: exported " + path);
+  for (const std::string& note : exports.notes()) app.AppendLog("Batch: " + note);
   if (result != 0) {
     ReportBatchFailure(app, err, "the export failed (result " + std::to_string(result) + "): " +
                                      ExportResultText(result));

@@ -53,6 +53,7 @@ void PrintHelp(std::FILE* out, bool withProgramOptions) {
       "--dump-json <study file> - Decode and process a study and write it as JSON.\n"
       "--summary <study file>   - Decode and process a study and summarise it.\n"
       "--export <request file>  - Run the export a JSON request describes; print each file written.\n"
+      "--validate-tmg <file>    - Check a TMG file; print each finding with its line number.\n"
       "--accuracy <truth file> <study file> [--json] [--scheme <name>] [--cases <n>]\n"
       "                         - Process a generated study and compare it with its truth.\n",
       out);

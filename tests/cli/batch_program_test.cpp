@@ -273,7 +273,7 @@ TEST(BatchProgram, ExportsFromTheBatchAndFromARequest) {
   // An export that fails ends the batch with 50, and the request with 50 and the reason.
   EXPECT_EQ(RunWorkbench({"/O", study, "/E", "class", "/EF", home.File("none/x.csv")}, home).exitCode,
             50);
-  test::WriteWholeFile(home.File("request.json"), R"({"study": ")" + study + R"(", "type": 5, "out": ")" +
+  test::WriteWholeFile(home.File("request.json"), R"({"study": ")" + study + R"(", "type": 11, "out": ")" +
                                                       home.File("out dir") + R"("})");
   request = RunWorkbench({"--export", home.File("request.json")}, home);
   EXPECT_EQ(request.exitCode, 50);
