@@ -76,10 +76,9 @@ class TmgRun {
       case kKindClass:
         BuildStudyTable();
         if (kind == kKindClass) {
-          return TMGExport(job_.fields, job_.provider.custom).WriteClassification(file, mask);
+          return StudyRecords().WriteClassification(file, mask);
         }
-        return TMGExport(job_.fields, job_.provider.custom)
-            .WriteVolume(file, mask, kind == kKindAxleVolume);
+        return StudyRecords().WriteVolume(file, mask, kind == kKindAxleVolume);
       case kKindSpeed:
         return WriteSpeed(file, mask);
       case kKindVehicleList:
@@ -89,6 +88,10 @@ class TmgRun {
       default:
         return kTmgWritten;  // no TMG records for this kind
     }
+  }
+
+  TMGExport StudyRecords() {
+    return TMGExport(job_.fields, job_.provider.custom, TmgDataStart(job_.study));
   }
 
   // The custom table of the study itself (counts do not depend on the units).
@@ -109,7 +112,8 @@ class TmgRun {
     // The provider's table now holds the copy's bins: the next volume or class file builds the
     // study's table again.
     studyTableBuilt_ = false;
-    return TMGExport(job_.fields, job_.provider.custom).WriteSpeed(file, mask, copy.speedBins);
+    return TMGExport(job_.fields, job_.provider.custom, TmgDataStart(copy))
+        .WriteSpeed(file, mask, copy.speedBins);
   }
 
   int WriteVehicles(ExportFile& file) {

@@ -47,8 +47,10 @@ std::vector<int> TmgLanes(std::uint32_t laneMask, int laneCount);
 // range (plain intervals only) and the entry's lane mask.
 class TMGExport {
  public:
-  TMGExport(const ExportFields& fields, const AllReportData& table)
-      : fields_(fields), table_(table) {}
+  // dataStart: where the study's data begins (its first bin); an interval it falls inside
+  // holds a part of an interval only.
+  TMGExport(const ExportFields& fields, const AllReportData& table, QVDateTime dataStart = {})
+      : fields_(fields), table_(table), dataStart_(dataStart) {}
 
   // Volume records; axles: the axle counts instead of the vehicle counts.
   int WriteVolume(ExportFile& file, std::uint32_t laneMask, bool axles);
@@ -71,7 +73,11 @@ class TMGExport {
 
   const ExportFields& fields_;
   const AllReportData& table_;
+  QVDateTime dataStart_;
 };
+
+// Where the study's binned data begins; the study start when it has no bins.
+QVDateTime TmgDataStart(const DeviceData& study);
 
 // The direction and lane of travel of study lane 1..4, as the export fields give them.
 std::int32_t TmgDirection(const ExportFields& fields, int lane);

@@ -41,6 +41,11 @@ std::vector<int> TmgLanes(std::uint32_t laneMask, int laneCount) {
   return lanes;
 }
 
+QVDateTime TmgDataStart(const DeviceData& study) {
+  const BinList& bins = study.derived.binnedData;
+  return bins.empty() ? study.startTime : bins[0].binStart;
+}
+
 std::int32_t TmgDirection(const ExportFields& fields, int lane) {
   return fields.directionCodes[static_cast<std::size_t>(lane - 1) % 4];
 }
@@ -58,7 +63,7 @@ bool TMGExport::FindWalk(Walk& walk) const {
   // A first interval that does not start on a whole interval of the day, or into which the data
   // only began, holds a part of an interval: agencies take it for a low count, so it is left out.
   const IntervalNode& head = table_.Intervals()[walk.first];
-  if (MinuteOfDay(head.start) % table_.interval() != 0 || head.partial) {
+  if (MinuteOfDay(head.start) % table_.interval() != 0 || head.start < dataStart_) {
     ++walk.first;
     while (walk.first <= walk.last && table_.Intervals()[walk.first].noData) ++walk.first;
   }

@@ -43,8 +43,8 @@ ExportFields PrnFields() {
 
 // A study of two lanes, "Northbound" and "Southbound", with traffic in every minute of the
 // given days from 4 March 2025 (a Tuesday).
-ReportStudy Days(int days, int lanes = 2) {
-  ReportStudy s(lanes);
+void AddDays(ReportStudy& s, int days) {
+  const int lanes = s.study.layout.laneCount;
   for (int d = 0; d < days; ++d) {
     for (int h = 0; h < 24; ++h) {
       for (int lane = 1; lane <= lanes; ++lane) s.Vehicles(At(4 + d, h, 0), lane, lane, 2, 3);
@@ -53,7 +53,6 @@ ReportStudy Days(int days, int lanes = 2) {
       if (d < days - 1 || h < 23) s.RunUntil(h < 23 ? At(4 + d, h + 1, 0) : At(5 + d, 0, 0));
     }
   }
-  return s;
 }
 
 struct PrnRun {
@@ -119,7 +118,8 @@ TEST(PrnRecords, StationAndIdFieldsOfTheVariants) {
 // A quarter-hour volume export of one full day on two lanes: six header records and two data
 // records per interval, the last ending at "2400".
 TEST(PrnExport, StandardQuarterHourVolumeOfOneDay) {
-  ReportStudy s = Days(1);
+  ReportStudy s(2);
+  AddDays(s, 1);
   PrnRun run;
   const auto files =
       run.Export(s.study, kExportPrn, Range(At(4, 0, 0), At(5, 0, 0), 15, {{kKindVolume, 0}}));
@@ -149,7 +149,8 @@ TEST(PrnExport, StandardQuarterHourVolumeOfOneDay) {
 // Classes and speeds: one value per class or bin, speed columns headed by the bins' upper
 // limits in the study's unit.
 TEST(PrnExport, ClassAndSpeedColumns) {
-  ReportStudy s = Days(1, 1);
+  ReportStudy s(1);
+  AddDays(s, 1);
   PrnRun run;
   const auto files =
       run.Export(s.study, kExportConnDot,
@@ -172,7 +173,8 @@ TEST(PrnExport, ClassAndSpeedColumns) {
 }
 
 TEST(PrnExport, VariantsDirectionSlotsAndRecordCounts) {
-  ReportStudy s = Days(1);
+  ReportStudy s(2);
+  AddDays(s, 1);
   struct Case {
     const char* name;
     std::int32_t type;
@@ -207,7 +209,8 @@ TEST(PrnExport, VariantsDirectionSlotsAndRecordCounts) {
 
 // With split by day every calendar day has its own files, each starting and ending on its day.
 TEST(PrnExport, SplitByDayWritesAFilePerDayAndLane) {
-  ReportStudy s = Days(3);
+  ReportStudy s(2);
+  AddDays(s, 3);
   PrnRun run;
   RangeSelection range = Range(At(4, 0, 0), At(7, 0, 0), 60, {{kKindVolume, 3}});
   range.splitByDay = true;
@@ -230,7 +233,8 @@ TEST(PrnExport, SplitByDayWritesAFilePerDayAndLane) {
 
 // The speed-by-class matrix: one record per interval, lane and speed bin.
 TEST(PrnExport, SpeedByClassMatrix) {
-  ReportStudy s = Days(1, 1);
+  ReportStudy s(1);
+  AddDays(s, 1);
   PrnRun run;
   const auto files =
       run.Export(s.study, kExportPrn, Range(At(4, 0, 0), At(5, 0, 0), 60, {{kKindAllInOne, 1}}));
@@ -272,7 +276,8 @@ TEST(PrnExport, WhatDoesNotFitIsCutAndTold) {
 }
 
 TEST(PrnExport, NoLaneAndUnsupportedKindsWriteNothing) {
-  ReportStudy s = Days(1, 1);
+  ReportStudy s(1);
+  AddDays(s, 1);
   PrnRun run;
   const auto files = run.Export(
       s.study, kExportPrn, Range(At(4, 0, 0), At(5, 0, 0), 60, {{kKindVolume, 2}, {kKindGap, 1}}));
