@@ -38,7 +38,8 @@ FilenameSelection BatchExportFiles(const OWBBase& app, const CommandLineParamete
   if (p.exportFiles.empty()) {
     QVDateTime now;
     now.SetNow(app.clock());
-    DefaultExportFiles(study, range, ExportFields{}, app.exportFolder(), now, files);
+    DefaultExportFiles(study, range, app.preferences.exportSettings.lastFields,
+                       app.exportFolder(), now, files);
     return files;
   }
   files.SetDirectory(p.exportFolder);
@@ -55,7 +56,8 @@ int RunBatchExport(OWBBase& app, const CommandLineParameters& p, const DeviceDat
   const FilenameSelection files = BatchExportFiles(app, p, study, range);
   Exports exports;
   PrepareProgramExports(app, exports);
-  const int result = exports.Export(study, files, "", range);
+  const int result =
+      exports.Export(study, files, "", range, app.preferences.exportSettings.lastFields);
   for (const std::string& path : exports.writtenFiles()) app.AppendLog("Batch: exported " + path);
   for (const std::string& note : exports.notes()) app.AppendLog("Batch: " + note);
   if (result != 0) {

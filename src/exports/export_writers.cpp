@@ -6,8 +6,10 @@
 #include "exports/csv_export.h"
 #include "exports/export_driver.h"
 #include "exports/geocounts_export.h"
+#include "exports/nysdot_export.h"
 #include "exports/prn_export.h"
 #include "exports/tmg_export.h"
+#include "exports/wsdot_export.h"
 
 namespace owb {
 
@@ -16,6 +18,8 @@ std::span<const ExportWriterRow> ExportWriterTable() {
       ExportWriterRow{kExportCsv, WriteCsvExport},
       ExportWriterRow{kExportTmg, WriteTmgExport},
       ExportWriterRow{kExportGeocounts, WriteGeocountsExport},
+      ExportWriterRow{kExportWsdot, WriteWsdotExport},
+      ExportWriterRow{kExportNysdot, WriteNysdotExport},
       // The PRN variants share one writer, which reads the type.
       ExportWriterRow{kExportPrn, WritePrnExport},
       ExportWriterRow{kExportConnDot, WritePrnExport},

@@ -56,6 +56,19 @@ TEST(ExportSettings, RoundTripOfEveryValue) {
   e.customFormat.removeLeadingZeros = true;
   e.customFormat.dirText = {"N", "S", "E", "W"};
   e.customFormat.typeText = {"VOL", "CLS", "SPD", "ALL"};
+  e.lastFields.stationNumber = "000123";
+  e.lastFields.idNumber = "77";
+  e.lastFields.city = "Salem";
+  e.lastFields.county = "Marion";
+  e.lastFields.locationData = "Elm St";
+  e.lastFields.directionTexts = {"NB", "SB", "0", "0"};
+  e.lastFields.directionCodes = {1, 5, 0, 0};
+  e.lastFields.laneCounts = {2, 1};
+  e.lastFields.laneConfigCode = "120000";
+  e.lastFields.tmgLanes = {1, 2, -1, -1};
+  e.lastFields.stateFipsCode = 41;
+  e.lastFields.restrictions = 3;
+  e.lastFields.functionalClass = "3U";
 
   ReportSettings r;
   r.interval = 30;
@@ -87,6 +100,7 @@ TEST(ExportSettings, RoundTripOfEveryValue) {
   EXPECT_TRUE(store.ReadBool(kExporting, "PRNSplitByDay").value);
   EXPECT_EQ(store.ReadString(kCustom, "TypeText3").value, "SPD");
   EXPECT_TRUE(store.ReadBool(kCustom, "RemoveLeadingZeros").value);
+  EXPECT_EQ(store.ReadInt(std::string(kExporting) + "\\LastExportFields", "TMGLane2").value, 2);
 }
 
 TEST(ExportSettings, OldSingleSelectionValueIsConvertedAndRemovedOnSave) {
