@@ -24,7 +24,6 @@ void ExportSettingsFields(Fields& f, Settings& s) {
   SelectionFields(f, s.entries, "ExportSelection", "NumExports");
   f.Record(kCustomFilenameFormatSubkey, s.customFormat, LoadCustomFilenameFormat,
            SaveCustomFilenameFormat);
-  f.Record(kLastExportFieldsSubkey, s.lastFields, LoadExportFields, SaveExportFields);
 }
 
 }  // namespace

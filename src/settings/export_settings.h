@@ -8,7 +8,6 @@
 
 #include "platform/registry_access.h"
 #include "settings/custom_filename_format.h"
-#include "settings/export_fields.h"
 #include "settings/selection_entry.h"
 
 namespace owb {
@@ -32,8 +31,6 @@ struct ExportSettings {
   std::string programParameters;  // with the placeholders of the export driver
   SelectionEntries entries;
   CustomFilenameFormat customFormat;
-  // The agency fields of the last export a person chose; the batch's agency exports use them.
-  ExportFields lastFields;
 
   bool operator==(const ExportSettings&) const = default;
 };

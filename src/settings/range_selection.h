@@ -11,7 +11,6 @@
 
 #include "core/qv_date_time.h"
 #include "settings/custom_filename_format.h"
-#include "settings/export_fields.h"
 #include "settings/export_settings.h"
 #include "settings/report_settings.h"
 #include "settings/selection_entry.h"
@@ -80,6 +79,24 @@ struct RangeSelection {
   bool operator==(const RangeSelection&) const = default;
 };
 
+// The agency exports' fields, filled by the selection dialog (or a scripted request).
+struct ExportFields {
+  std::string stationNumber;  // PRN "Station Number:" / "Station ID:", Geocounts and TMG station
+  std::string idNumber;
+  std::string city;
+  std::string county;
+  std::string locationData;
+  std::array<std::string, 4> directionTexts;   // "0" when the list is hidden
+  std::array<std::int32_t, 4> directionCodes{};  // 0 (PRN) or none (TMG) when hidden
+  std::array<std::int32_t, 2> laneCounts{};      // ODOT and MnDOT "# Lanes:" (0..9)
+  std::string laneConfigCode = "000000";         // ODOT and MnDOT, six characters
+  std::array<std::int32_t, 4> tmgLanes{-1, -1, -1, -1};  // "LN:" digits; -1 when hidden
+  std::int32_t stateFipsCode = 0;
+  std::int32_t restrictions = 0;
+  std::string functionalClass;
+
+  bool operator==(const ExportFields&) const = default;
+};
 
 // The export range starts from the stored export defaults: interval, entries, export type, time
 // stamp format, PRN split by day, the speed columns, the post-export program and the PRN file

@@ -1,7 +1,9 @@
-#include "settings/export_fields.h"
+#include "settings/last_export_fields.h"
 
 #include <array>
 
+#include "platform/registry_store.h"
+#include "settings/export_settings.h"
 #include "settings/registry_fields.h"
 
 namespace owb {
@@ -35,6 +37,10 @@ void ExportFieldsList(Fields& f, Record& r) {
 }
 
 }  // namespace
+
+std::string LastExportFieldsKey(std::string_view registryKey) {
+  return JoinKey(JoinKey(registryKey, kExportingSubkey), kLastExportFieldsSubkey);
+}
 
 void LoadExportFields(ExportFields& fields, RegistryStore& store, std::string_view keyPath,
                       RegistryErrors& errors) {
