@@ -30,12 +30,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-struct Run {
+struct ExportRun {
   TempDir dir;
   Exports exports;
   int result = 0;
 
-  Run() { exports.context = FrozenContext(); }
+  ExportRun() { exports.context = FrozenContext(); }
 
   std::vector<std::vector<std::string>> Export(const DeviceData& study, std::int32_t type,
                                                RangeSelection range,
@@ -81,7 +81,7 @@ TEST(Geocounts, CountsFileOfSelectedLanes) {
   s.Vehicles(At(4, 13, 30), 4, 3, 2, 10, 3, /*axles=*/2);
   s.RunUntil(At(4, 13, 59));
   s.Vehicles(At(4, 13, 59), 2, 1);
-  Run run;
+  ExportRun run;
   const auto files = run.Export(s.study, kExportGeocounts,
                                 Range(At(4, 13, 0), At(4, 14, 0), 5, {{kKindAxleVolume, 0b1010}}),
                                 {{"counts.txt", kKindAxleVolume, 0b1010}});
@@ -109,7 +109,7 @@ TEST(Geocounts, HourlyPeriodsAndTheIntervalItRefuses) {
   s.Vehicles(At(4, 10, 0), 1, 4);
   s.RunUntil(At(4, 11, 59));
   s.Vehicles(At(4, 11, 59), 1, 1);
-  Run hourly;
+  ExportRun hourly;
   const auto h = hourly.Export(s.study, kExportGeocounts,
                                Range(At(4, 0, 0), At(5, 0, 0), 60, {{kKindAxleVolume, 1}}),
                                {{"h.txt", kKindAxleVolume, 1}});
@@ -118,7 +118,7 @@ TEST(Geocounts, HourlyPeriodsAndTheIntervalItRefuses) {
   EXPECT_EQ(h[0][8], "T;2025/03/04,10,0,1;8;");
   EXPECT_EQ(h[0][9], "T;2025/03/04,11,0,1;2;");
 
-  Run refused;
+  ExportRun refused;
   const auto r = refused.Export(s.study, kExportGeocounts,
                                 Range(At(4, 0, 0), At(5, 0, 0), 30, {{kKindAxleVolume, 1}}),
                                 {{"r.txt", kKindAxleVolume, 1}});
@@ -133,7 +133,7 @@ TEST(Geocounts, HourlyPeriodsAndTheIntervalItRefuses) {
 TEST(Geocounts, StationNamesTheFile) {
   ReportStudy s(1);
   s.Vehicles(At(4, 10, 0), 1, 4);
-  Run run;
+  ExportRun run;
   run.Export(s.study, kExportGeocounts,
              Range(At(4, 10, 0), At(4, 11, 0), 15, {{kKindAxleVolume, 1}, {kKindVehicleList, 0}}),
              {}, "ST9");
@@ -159,7 +159,7 @@ TEST(Wsdot, VolumeLinesOfAxlePairs) {
   s.Vehicles(At(4, 10, 0), 2, 2, 2, 10, 3, /*axles=*/2);
   s.RunUntil(At(4, 14, 59));
   s.Vehicles(At(4, 14, 59), 3, 1, 2, 10, 3, /*axles=*/20000);
-  Run run;
+  ExportRun run;
   const auto files =
       run.Export(s.study, kExportWsdot, Range(At(4, 10, 0), At(4, 15, 0), 60, {{kKindVolume, 7}}),
                  {{"v.vol", kKindVolume, 7}});
@@ -184,7 +184,7 @@ TEST(Wsdot, ClassificationOfAFifteenClassScheme) {
   s.bins().back()[bin_slot::LaneVehicles(2)] = 6;
   s.bins().back()[bin_slot::LaneClass(2, 2)] = 4;
   s.bins().back()[bin_slot::LaneClass(2, 15)] = 2;
-  Run run;
+  ExportRun run;
   const auto files =
       run.Export(s.study, kExportWsdot,
                  Range(At(4, 10, 0), At(4, 11, 0), 60, {{kKindClass, 2}, {kKindSpeed, 2}}),

@@ -1,4 +1,5 @@
-// Every TMG record kind, byte for byte, on the small generated study of the CSV golden files; the
+// Every TMG record kind, byte for byte, on the small generated study of the CSV golden files
+// (and beside them the Geocounts vehicle file and the WSDOT files, which depend on the units); the
 // same bytes whether the study is kept in metric or English units; the study as it was after
 // the export; and the program's own TMG files of a generated two-day study passing the TMG
 // validator. Expected files lie in tests/exports/golden/tmg/; OWB_UPDATE_GOLDEN=1 writes them
@@ -101,6 +102,47 @@ TEST_P(TmgGolden, EveryRecordKind) {
       SCOPED_TRACE(f.name);
       EXPECT_TRUE(test::MatchesGoldenFile(test::ReadWholeFile(out.File(f.name)),
                                           GoldenDir() + "tmg/" + f.name));
+    }
+  }
+}
+
+// The Geocounts vehicle file and the WSDOT files of the small study, in the study's own units.
+TEST_P(TmgGolden, GeocountsVehiclesAndWsdotFiles) {
+  DeviceData study;
+  LoadStudyFile(study, "small-study.owb", GetParam());
+  const std::string units = GetParam() ? "metric" : "english";
+  struct Run {
+    std::int32_t type;
+    int interval;
+    std::vector<TmgFile> files;
+  };
+  const Run runs[] = {
+      {kExportGeocounts, 15, {{"geocounts-vehicles-" + units + ".txt", 16, 0}}},
+      {kExportWsdot,
+       15,
+       {{"wsdot-" + units + ".vol", 1, 3},
+        {"wsdot-lane1-" + units + ".cls", 4, 1},
+        {"wsdot-lane2-" + units + ".spd", 8, 2}}},
+  };
+  for (const Run& run : runs) {
+    test::TempDir out;
+    FilenameSelection selection;
+    selection.SetDirectory(out.path());
+    RangeSelection range;
+    range.interval = run.interval;
+    range.exportType = run.type;
+    for (const TmgFile& f : run.files) {
+      selection.Append(f.name, f.kind, f.mask);
+      range.entries.push_back({f.kind, f.mask});
+    }
+    SetWholeDaysOfData(study, range);
+    Exports exports;
+    exports.context = test::FrozenContext();
+    ASSERT_EQ(exports.Export(study, selection, "", range), 0);
+    for (const TmgFile& f : run.files) {
+      SCOPED_TRACE(f.name);
+      EXPECT_TRUE(test::MatchesGoldenFile(test::ReadWholeFile(out.File(f.name)),
+                                          GoldenDir() + "agency/" + f.name));
     }
   }
 }
