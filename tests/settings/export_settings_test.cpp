@@ -208,7 +208,7 @@ TEST(LastExportFields, RoundTripOfEveryValue) {
   MemoryRegistryStore store;
   RegistryErrors errors;
   const std::string key = LastExportFieldsKey("\\SOFTWARE\\OrlentaWorkbench");
-  EXPECT_EQ(key, "\\SOFTWARE\\OrlentaWorkbench\\Exporting\\LastExportFields");
+  EXPECT_EQ(key, "SOFTWARE\\OrlentaWorkbench\\Exporting\\LastExportFields");
   SaveExportFields(f, store, key, errors);
   ExportFields back;
   LoadExportFields(back, store, key, errors);
