@@ -10,6 +10,7 @@
 #include "exports/lane_section.h"
 #include "platform/program_start.h"
 #include "render/pdf_export.h"
+#include "settings/last_export_fields.h"
 
 namespace owb {
 
@@ -37,12 +38,13 @@ RangeSelection BatchExportRange(const OWBBase& app, const CommandLineParameters&
 }
 
 FilenameSelection BatchExportFiles(const OWBBase& app, const CommandLineParameters& p,
-                                   const DeviceData& study, const RangeSelection& range) {
+                                   const DeviceData& study, const RangeSelection& range,
+                                   const ExportFields& fields) {
   FilenameSelection files;
   if (p.exportFiles.empty()) {
     QVDateTime now;
     now.SetNow(app.clock());
-    DefaultExportFiles(study, range, ExportFields{}, app.exportFolder(), now, files);
+    DefaultExportFiles(study, range, fields, app.exportFolder(), now, files);
     return files;
   }
   files.SetDirectory(p.exportFolder);
@@ -56,14 +58,20 @@ int RunBatchExport(OWBBase& app, const CommandLineParameters& p, const DeviceDat
                    std::FILE* err) {
   if (!p.exportGiven) return kBatchOk;
   const RangeSelection range = BatchExportRange(app, p, study);
-  const FilenameSelection files = BatchExportFiles(app, p, study, range);
+  // The agency types use the fields a person chose last in the window.
+  ExportFields fields;
+  RegistryErrors errors;
+  LoadExportFields(fields, app.registry(), LastExportFieldsKey(app.registryKey()), errors);
+  const FilenameSelection files = BatchExportFiles(app, p, study, range, fields);
   Exports exports;
   PrepareProgramExports(app, exports);
-  const int result = exports.Export(study, files, "", range);
+  const int result = exports.Export(study, files, "", range, fields);
   for (const std::string& path : exports.writtenFiles()) app.AppendLog("Batch: exported " + path);
+  for (const std::string& note : exports.notes()) app.AppendLog("Batch: " + note);
   if (result != 0) {
-    ReportBatchFailure(app, err, "the export failed (result " + std::to_string(result) + "): " +
-                                     ExportResultText(result));
+    ReportBatchFailure(
+        app, err,
+        "the export failed (result " + std::to_string(result) + "): " + ExportResultText(result));
     return kBatchExportFailed;
   }
   return kBatchOk;

@@ -27,9 +27,10 @@ RangeSelection BatchExportRange(const OWBBase& app, const CommandLineParameters&
 
 // The batch's files: the /EF file in its folder with the /E kind and the /L lanes (a section
 // for the files whose writer reads one); without /EF the export command's default names in the
-// export folder of the preferences.
+// export folder of the preferences. fields: the agency fields of the default names.
 FilenameSelection BatchExportFiles(const OWBBase& app, const CommandLineParameters& params,
-                                   const DeviceData& study, const RangeSelection& range);
+                                   const DeviceData& study, const RangeSelection& range,
+                                   const ExportFields& fields);
 
 // Step 6 of the batch: exports the study when /E was given. kBatchOk, or kBatchExportFailed with
 // the driver's result and its meaning on err and in the log.

@@ -155,6 +155,17 @@ void ParseExportOptions(const PreparedLine& line, CommandLineParameters& p) {
     if (type == "csv") p.exportRange.exportType = 0;
     if (type == "pdf") p.exportRange.exportType = 1;
     if (type == "prn") p.exportRange.exportType = 2;
+    // The agency formats; their station fields come from the last export a person chose.
+    if (type == "tmg") p.exportRange.exportType = 12;
+    if (type == "geocounts") p.exportRange.exportType = 9;
+    if (type == "wsdot") p.exportRange.exportType = 8;
+    if (type == "nysdot") p.exportRange.exportType = 7;
+    if (type == "prn-hdot") p.exportRange.exportType = 5;
+    if (type == "prn-conndot") p.exportRange.exportType = 3;
+    if (type == "prn-fdot") p.exportRange.exportType = 4;
+    if (type == "prn-indot") p.exportRange.exportType = 6;
+    if (type == "prn-odot") p.exportRange.exportType = 10;
+    if (type == "prn-mndot") p.exportRange.exportType = 13;
   }
   if (auto v = Required(line, "ETS")) {
     std::string format = Lower(*v);

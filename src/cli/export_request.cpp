@@ -393,6 +393,10 @@ int RunExportRequest(OWBBase& app, const std::string& requestPath, std::FILE* ou
       exports.Export(study, request.files, request.stationText, request.range, request.fields);
   for (const std::string& path : exports.writtenFiles()) std::fprintf(out, "%s\n", path.c_str());
   std::fflush(out);
+  for (const std::string& note : exports.notes()) {
+    app.AppendLog("Export: " + note);
+    std::fprintf(err, "%s\n", note.c_str());
+  }
   if (result != 0) {
     std::fprintf(err, "orlenta-workbench: the export failed (result %d): %s\n", result,
                  ExportResultText(result).c_str());

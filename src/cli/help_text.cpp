@@ -18,7 +18,7 @@ std::string CommandLineHelpText() {
       "/P <selection>  - Print report where <selection> is one of: volume,class,speed\r\n"
       "/L <lane>       - Lane to exports (for exports with multiple lanes in the same file you can spcify multiple lanes.)  <lane> is: 1,2,4,8,16 (Those indicate lane 1 thru lane 4 respectively and 16 is a \"total\" column.  Add together for multiple lanes)\r\n"
       "/I <interval>   - Interval to use in reports or exports where <interval> is: 1,2,3,4,5,10,15,30, or 60.\r\n"
-      "/ET <type>      - Export Type, where <type> is: CSV, PDF, or PRN\r\n"
+      "/ET <type>      - Export Type, where <type> is: CSV, PDF, PRN, TMG, Geocounts, WSDOT, NYSDOT, PRN-HDOT, PRN-ConnDOT, PRN-FDOT, PRN-INDOT, PRN-ODOT or PRN-MnDOT.  The agency types use the station fields of the last export chosen in the window.\r\n"
       "/ETS <format>   - Export TimeStamp format, where <format> is: seconds,days,readable\r\n"
       "/EF <filename>  - Export to File <filename>\r\n"
       "/MEASURE <m>    - Set measure to <m> where <m> is: English or Metric\r\n"
@@ -58,6 +58,7 @@ void PrintHelp(std::FILE* out, bool withProgramOptions) {
       "--reports-pdf <study file> <pdf file>\n"
       "                         - Print every report of a study (volume, classes, speeds, gaps,\n"
       "                           weekly volumes; every lane and the total) into a PDF file.\n"
+      "--validate-tmg <file>    - Check a TMG file; print each finding with its line number.\n"
       "--accuracy <truth file> <study file> [--json] [--scheme <name>] [--cases <n>]\n"
       "                         - Process a generated study and compare it with its truth.\n",
       out);

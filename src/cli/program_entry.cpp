@@ -15,6 +15,7 @@
 #include "cli/report_printing.h"
 #include "cli/shell_words.h"
 #include "cli/study_commands.h"
+#include "cli/validate_tmg_command.h"
 #ifdef OWB_WITH_GUI
 #include "gui/gui_entry.h"
 #include "gui/report_preview.h"
@@ -140,6 +141,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
     if (arg == "--accuracy") return RunAccuracy(argc, argv, i, programVersion, prerelease);
     if (arg == "--reports-pdf") return RunReportsPdf(argc, argv, i, programVersion, prerelease);
     if (arg == "--export") return RunExportCommand(argc, argv, i, programVersion, prerelease);
+    if (arg == "--validate-tmg") return RunValidateTmg(argc, argv, i, stdout, stderr);
     if (arg == "--help") {
       PrintHelp(stdout, /*withProgramOptions=*/true);
       return 0;

@@ -44,11 +44,13 @@ int Exports::Run(std::int32_t exportType, const FilenameSelection& files, const 
                  const RangeSelection& range, std::string_view callerText,
                  const ExportFields& fields) {
   written_.clear();
+  notes_.clear();
   provider_.options.axleMode = false;
   if (exportType == kExportPdf) return RunPdf(files, study, range);
   const ExportWriterFn write = FindExportWriter(exportType);
   if (write == nullptr) return kExportUnknownType;
-  ExportJob job{exportType, files, study, range, fields, callerText, provider_, context, written_};
+  ExportJob job{exportType, files, study, range, fields, callerText, provider_, context, written_,
+              notes_};
   return write(job);
 }
 

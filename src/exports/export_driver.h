@@ -25,7 +25,7 @@
 //   2. Add the row {type code, WriteXyzExport} to the table; PRN variants share one writer that
 //      reads job.exportType.
 //
-//   The driver has cleared job.written and switched the provider to vehicle counts before the
+//   The driver has cleared job.written and job.notes and switched the provider to vehicle counts before the
 //   writer runs, and the entry point has set export mode and the range's interval. A writer
 //   returns 0, kExportNothingToWrite when it found nothing to write, or kExportFileNotWritten
 //   when a file could not be created or written completely. A writer never changes the study:
@@ -68,6 +68,9 @@ struct ExportJob {
   ReportProvider& provider;
   const ReportContext& context;
   std::vector<std::string>& written;
+  // What the run wants the user to know without failing it (values that did not fit their
+  // field, findings of the TMG check), one line each, for the log.
+  std::vector<std::string>& notes;
 };
 
 using ExportWriterFn = int (*)(ExportJob& job);
@@ -129,6 +132,8 @@ class Exports {
 
   // The full paths written by the last run, in the order written.
   const std::vector<std::string>& writtenFiles() const { return written_; }
+  // The notes of the last run, in the order made (ExportJob::notes).
+  const std::vector<std::string>& notes() const { return notes_; }
   ReportProvider& provider() { return provider_; }
 
  private:
@@ -136,6 +141,7 @@ class Exports {
 
   ReportProvider provider_;
   std::vector<std::string> written_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace owb

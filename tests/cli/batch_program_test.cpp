@@ -359,11 +359,42 @@ TEST(BatchProgram, ExportsFromTheBatchAndFromARequest) {
   // An export that fails ends the batch with 50, and the request with 50 and the reason.
   EXPECT_EQ(RunWorkbench({"/O", study, "/E", "class", "/EF", home.File("none/x.csv")}, home).exitCode,
             50);
-  test::WriteWholeFile(home.File("request.json"), R"({"study": ")" + study + R"(", "type": 5, "out": ")" +
+  test::WriteWholeFile(home.File("request.json"), R"({"study": ")" + study + R"(", "type": 11, "out": ")" +
                                                       home.File("out dir") + R"("})");
   request = RunWorkbench({"--export", home.File("request.json")}, home);
   EXPECT_EQ(request.exitCode, 50);
   EXPECT_NE(request.err.find("result -10"), std::string::npos) << request.err;
+}
+
+}  // namespace
+}  // namespace owb
+
+namespace owb {
+namespace {
+
+// --validate-tmg: exit 0 for a clean file, 1 with one finding per line, 2 for a missing file.
+TEST(BatchProgram, ValidateTmgChecksAFile) {
+  test::TempDir home;
+  std::string volumes;
+  for (int h = 0; h < 24; ++h) volumes += "|10";
+  test::WriteWholeFile(home.File("clean.vol"),
+                       "3|6|1R|STATION1|1|1|2025|03|04|3|0|60" + volumes + "\r\n");
+  ProgramResult clean = RunWorkbench({"--validate-tmg", home.File("clean.vol")}, home);
+  EXPECT_EQ(clean.exitCode, 0) << clean.out << clean.err;
+  EXPECT_EQ(clean.out, "");
+
+  test::WriteWholeFile(home.File("broken.vol"),
+                       "3|6|1R|STATION1|1|1|2025|03|04|3|0|60" + volumes + "\r\n" +
+                           "3|6|1R|ST|12|1|2025|03|05|4|0|60" + volumes + "\r\n");
+  ProgramResult broken = RunWorkbench({"--validate-tmg", home.File("broken.vol")}, home);
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_EQ(broken.out,
+            "line 2: station ID \"ST\" has 2 characters; 6 to 20 expected\n"
+            "line 2: direction of travel \"12\" is not a digit 0 to 9\n");
+
+  ProgramResult missing = RunWorkbench({"--validate-tmg", home.File("none.vol")}, home);
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("cannot be opened"), std::string::npos);
 }
 
 }  // namespace

@@ -141,6 +141,15 @@ TEST(CommandLine, ExportAndReportOptionsStartFromTheStoredSettings) {
   EXPECT_EQ(unknown.exportRange.interval, 0);
   EXPECT_EQ(Parse("owb /E gap").exportRange.kind, kKindGap);
   EXPECT_EQ(Parse("owb /E hit-list").exportRange.kind, kKindHoseHitList);
+
+  // The agency types by their words, in any case.
+  for (const auto& [word, type] :
+       {std::pair{"tmg", 12}, std::pair{"Geocounts", 9}, std::pair{"WSDOT", 8},
+        std::pair{"nysdot", 7}, std::pair{"prn-hdot", 5}, std::pair{"PRN-ConnDOT", 3},
+        std::pair{"prn-fdot", 4}, std::pair{"prn-indot", 6}, std::pair{"prn-odot", 10},
+        std::pair{"PRN-MnDOT", 13}}) {
+    EXPECT_EQ(Parse(std::string("owb /O a.owb /ET ") + word).exportRange.exportType, type) << word;
+  }
 }
 
 TEST(CommandLine, ParsesStudyOptions) {

@@ -1,4 +1,5 @@
 #include "settings/export_settings.h"
+#include "settings/last_export_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,45 @@ TEST(ExportSettings, WrongTypesAreReportedAndKeepTheirDefaults) {
   EXPECT_TRUE(e.prnSplitByDay);
   EXPECT_EQ(e.customFormat.formatString, "");
   EXPECT_FALSE(r.showComments);
+}
+
+}  // namespace
+}  // namespace owb
+
+namespace owb {
+namespace {
+
+// The agency fields of the last export a person chose, kept for the batch.
+TEST(LastExportFields, RoundTripOfEveryValue) {
+  ExportFields f;
+  f.stationNumber = "000123";
+  f.idNumber = "77";
+  f.city = "Salem";
+  f.county = "Marion";
+  f.locationData = "Elm St";
+  f.directionTexts = {"NB", "SB", "0", "0"};
+  f.directionCodes = {1, 5, 0, 0};
+  f.laneCounts = {2, 1};
+  f.laneConfigCode = "120000";
+  f.tmgLanes = {1, 2, -1, -1};
+  f.stateFipsCode = 41;
+  f.restrictions = 3;
+  f.functionalClass = "3U";
+  MemoryRegistryStore store;
+  RegistryErrors errors;
+  const std::string key = LastExportFieldsKey("\\SOFTWARE\\OrlentaWorkbench");
+  EXPECT_EQ(key, "SOFTWARE\\OrlentaWorkbench\\Exporting\\LastExportFields");
+  SaveExportFields(f, store, key, errors);
+  ExportFields back;
+  LoadExportFields(back, store, key, errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(back, f);
+  EXPECT_EQ(store.ReadInt(key, "TMGLane2").value, 2);
+
+  // Nothing stored: the fields stay as they were.
+  ExportFields none;
+  LoadExportFields(none, store, "\\SOFTWARE\\Other", errors);
+  EXPECT_EQ(none, ExportFields{});
 }
 
 }  // namespace
