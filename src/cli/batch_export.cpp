@@ -49,14 +49,16 @@ FilenameSelection BatchExportFiles(const OWBBase& app, const CommandLineParamete
 }
 
 int RunBatchExport(OWBBase& app, const CommandLineParameters& p, const DeviceData& study,
-                   std::FILE* err) {
+                   std::FILE* err, std::FILE* out) {
   if (!p.exportGiven) return kBatchOk;
   const RangeSelection range = BatchExportRange(app, p, study);
   const FilenameSelection files = BatchExportFiles(app, p, study, range);
   Exports exports;
   PrepareProgramExports(app, exports);
   const int result = exports.Export(study, files, "", range);
-  for (const std::string& path : exports.writtenFiles()) app.AppendLog("Batch: exported " + path);
+  for (const std::string& path : exports.writtenFiles()) {
+    ReportBatchStep(app, p, out, "exported " + path);
+  }
   if (result != 0) {
     ReportBatchFailure(app, err, "the export failed (result " + std::to_string(result) + "): " +
                                      ExportResultText(result));

@@ -49,11 +49,14 @@ class BatchCounter {
   // Writes the Intel HEX image at imagePath into the unit through its boot loader.
   virtual bool UpdateFirmware(const std::string& imagePath) = 0;
   virtual bool Disconnect() = 0;
+  // Why the last call that failed did, in words for the person at the terminal ("port
+  // /dev/ttyUSB0 opened, but no counter answered within 15 s"); empty when nothing more is known.
+  virtual std::string Problem() const { return {}; }
 };
 
 // Runs the batch the parsed command line asks for and returns its exit code. counter is null
-// when the program has no way to reach a counter. The help message goes to out; short notes of
-// what failed go to err.
+// when the program has no way to reach a counter. The help message and a line for each step
+// that succeeded (unless params.quiet) go to out; a line for what failed goes to err.
 int RunBatch(OWBBase& app, const CommandLineParameters& params, BatchCounter* counter,
              std::FILE* out, std::FILE* err);
 
@@ -64,6 +67,10 @@ int OpenBatchStudy(OWBBase& app, const CommandLineParameters& params, std::FILE*
 
 // Tells a failure to standard error (the person or script that started the run) and the log.
 void ReportBatchFailure(OWBBase& app, std::FILE* err, const std::string& text);
+
+// Tells a step that succeeded on out (unless the run is quiet) and in the log.
+void ReportBatchStep(OWBBase& app, const CommandLineParameters& params, std::FILE* out,
+                     const std::string& text);
 
 // The options of the line the application was started with, the stored export and report
 // settings being the defaults of the export options.

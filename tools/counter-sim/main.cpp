@@ -22,8 +22,9 @@ void OnSignal(int) { gStop = 1; }
 
 const char kUsage[] =
     "usage: counter-sim [options]\n"
-    "  --model CODE            model code of the unit (default KD2100)\n"
-    "  --version TEXT          firmware version text (default V2.16)\n"
+    "  --model CODE            model code of the unit (default: the memory's, else KD2100)\n"
+    "  (options may come in any order: those above override what the memory brings)\n"
+    "  --version TEXT          firmware version text (default: the memory's, else V2.16)\n"
     "  --protocol newer|older  protocol the unit speaks (default newer)\n"
     "  --memory flash|nand     memory kind of a newer unit (default flash)\n"
     "  --flash SIZE:PAGES      flash page size and page count\n"
@@ -31,8 +32,9 @@ const char kUsage[] =
     "  --image FILE            memory from a file of raw bytes\n"
     "  --study FILE            memory, model and geometry from a study data file\n"
     "  --scenario FILE         memory of the traffic generator's study for a scenario file\n"
+    "                          (default: the bundled sample, a week on a two-lane road)\n"
     "  --traffic OPTIONS       the same for scenario options such as \"days=1;volume=500,400\"\n"
-    "  --generate BYTES        memory of generated page data (default 100000 bytes)\n"
+    "  --generate BYTES        memory of generated page data instead of traffic\n"
     "  --seed N                seed of the generated data\n"
     "  --serial TEXT           serial number\n"
     "  --site TEXT             site identifier\n"
@@ -46,6 +48,23 @@ const char kUsage[] =
     "  --slow-ms N             delay of slow replies (default 400)\n"
     "  --log FILE              append every request and reply to FILE\n"
     "commands on standard input: fault NAME [COUNT] | slow MS | lock | reject-blocks N | frames | quit\n";
+
+// The options that choose the unit's memory, taken before all others.
+bool IsMemoryOption(const std::string& opt) {
+  return opt == "--image" || opt == "--study" || opt == "--scenario" || opt == "--traffic" ||
+         opt == "--generate" || opt == "--seed";
+}
+
+// Without a memory option the unit holds the bundled sample's week of traffic, so that a
+// download decodes to vehicles.
+std::string LoadSampleTraffic(owb::sim::SimulatorConfig& config) {
+  std::vector<std::uint8_t> bytes;
+  if (owb::sim::LoadRawMemory(OWB_SAMPLE_SCENARIO, bytes) != 0) {
+    return std::string("cannot read the sample scenario ") + OWB_SAMPLE_SCENARIO +
+           " (give --scenario, --study or --generate)";
+  }
+  return owb::sim::LoadGeneratedTraffic(std::string(bytes.begin(), bytes.end()), config);
+}
 
 bool SplitNumbers(const std::string& text, std::vector<long>& out) {
   std::stringstream in(text);
@@ -66,10 +85,20 @@ int main(int argc, char** argv) {
   SimulatorConfig config;
   std::vector<std::pair<Fault, int>> faults;
   int slowMs = 400;
-  std::size_t generate = 100000;
+  std::size_t generate = 0;  // bytes of page data instead of traffic; 0 = traffic
   std::uint32_t seed = 1;
   bool haveMemory = false;
 
+  // Two passes make the options independent of their order: the memory first (a study or a
+  // scenario brings its own model, version and geometry), then whatever the line sets itself.
+  for (int pass = 0; pass < 2; ++pass) {
+  if (pass == 1 && !haveMemory && generate == 0) {
+    if (std::string error = LoadSampleTraffic(config); !error.empty()) {
+      std::fprintf(stderr, "counter-sim: %s\n", error.c_str());
+      return 1;
+    }
+    haveMemory = true;
+  }
   for (int i = 1; i < argc; ++i) {
     std::string opt = argv[i];
     if (opt == "--help" || opt == "-h") {
@@ -81,6 +110,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string value = argv[++i];
+    if (IsMemoryOption(opt) != (pass == 0)) continue;
     std::vector<long> numbers;
     if (opt == "--model") {
       config.modelCode = value;
@@ -166,6 +196,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "counter-sim: bad option %s %s\n%s", opt.c_str(), value.c_str(), kUsage);
       return 2;
     }
+  }
   }
   if (!haveMemory) config.memoryImage = GeneratePageData(generate, seed);
 
