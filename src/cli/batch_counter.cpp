@@ -57,7 +57,8 @@ bool CommThreadCounter::Connect(std::int32_t port, const std::string& device) {
       const std::string path = device.empty() ? app_.commOptions.ports.PathOf(port) : device;
       problem_ = (path.empty() ? std::string("a port") : "port " + path) +
                  " opened, but no counter answered within " +
-                 std::to_string(limits_.connectMs / 1000) + " s";
+                 (limits_.connectMs % 1000 == 0 ? std::to_string(limits_.connectMs / 1000) + " s"
+                                                : std::to_string(limits_.connectMs) + " ms");
       app_.AppendLog("Batch: " + problem_ + ".");
       return false;
     }

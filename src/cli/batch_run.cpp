@@ -192,7 +192,12 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
     }
   }
   if (FirmwareTooOldForBatch(unit.identity)) {
-    Report(app, err, "the unit's firmware is too old for command-line use");
+    char needed[16];
+    const std::uint32_t minimum = ModelOfKind(unit.identity.deviceKind).batchMinimumVersion;
+    std::snprintf(needed, sizeof needed, "V%u.%02u", minimum / 100000, minimum % 100000);
+    Report(app, err, "the firmware " + Cp1252ToUtf8(unit.versionText.view()) + " of " +
+                         UnitName(unit) + " is too old for command-line use (" + needed +
+                         " or later is needed): update it, for example with /FIRMWARE");
     return kBatchFirmwareTooOld;
   }
   if (p.idGiven) {

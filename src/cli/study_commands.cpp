@@ -1,6 +1,7 @@
 #include "cli/study_commands.h"
 
 #include "app/owb_base.h"
+#include "cli/batch_messages.h"
 #include "cli/study_summary.h"
 #include "core/code_page.h"
 #include "exports/json_dump.h"
@@ -25,8 +26,8 @@ bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
   study.Reset();
   const std::int32_t loaded = LoadStudy(study, path, app.schemeList);
   if (loaded != 0 && loaded != 1) {
-    std::fprintf(err, "orlenta-workbench: cannot read the study file %s (result %d)\n",
-                 path.c_str(), static_cast<int>(loaded));
+    std::fprintf(err, "orlenta-workbench: cannot open %s: %s\n", path.c_str(),
+                 OpenProblem(path, loaded).c_str());
     return false;
   }
   AttachDefaultScheme(app, study);

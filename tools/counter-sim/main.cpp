@@ -63,7 +63,10 @@ std::string LoadSampleTraffic(owb::sim::SimulatorConfig& config) {
     return std::string("cannot read the sample scenario ") + OWB_SAMPLE_SCENARIO +
            " (give --scenario, --study or --generate)";
   }
-  return owb::sim::LoadGeneratedTraffic(std::string(bytes.begin(), bytes.end()), config);
+  std::string error = owb::sim::LoadGeneratedTraffic(std::string(bytes.begin(), bytes.end()), config);
+  // A firmware the command line accepts (--version still overrides it).
+  config.versionText = "V2.31";
+  return error;
 }
 
 bool SplitNumbers(const std::string& text, std::vector<long>& out) {
