@@ -50,6 +50,7 @@ void PrintHelp(std::FILE* out, bool withProgramOptions) {
       "\n"
       "--help          - Show this text.\n"
       "--version       - Show the program version.\n"
+      "--quiet         - With batch options: no line for each step that succeeded.\n"
       "--dump-json <study file> - Decode and process a study and write it as JSON.\n"
       "--summary <study file>   - Decode and process a study and summarise it.\n"
       "--export <request file>  - Run the export a JSON request describes; print each file written.\n"
