@@ -272,11 +272,6 @@ int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter
     PrintHelp(out, /*withProgramOptions=*/false);
     return kBatchOk;
   }
-  // Reports are prepared for the preview window only; the batch has none to print them with.
-  if (p.printGiven) {
-    Report(app, err, "warning: /P is not carried out from the command line: no report is "
-                     "printed (print it from the window, or export it with /E)");
-  }
   if (p.connectGiven) return RunWithCounter(app, p, counter, out, err);
   if (p.firmwareGiven) {
     Report(app, err, "/FIRMWARE updates a connected unit: give /C as well");

@@ -342,7 +342,7 @@ TEST(BatchProgram, MistypedPortsAreRefusedWithoutOpeningAny) {
 }
 
 // Options the program does not know end the run (GNU style) or are warned about (batch
-// options); requests the batch does not carry out are warned about too.
+// options), as are options without their value and keywords an option does not know.
 TEST(BatchProgram, UnknownInputIsNotSilent) {
   test::TempDir home;
   SaveSample(home.File("sample.owb"));
@@ -371,7 +371,6 @@ TEST(BatchProgram, UnknownInputIsNotSilent) {
       {{"/O", sample, "/S"}, 0, {"warning: /S needs a value; it is ignored"}},
       // No kind stored and none understood: nothing to export.
       {{"/O", sample, "/E", "volumes"}, 50, {"warning: /E volumes is not one of", "vehicle-list"}},
-      {{"/O", sample, "/P", "class"}, 0, {"/P is not carried out", "no report is printed"}},
   };
   for (const Case& c : cases) {
     ProgramResult r = RunWorkbench(c.words, home);
