@@ -3,17 +3,21 @@
 #include <string>
 
 #include "app/owb_base.h"
+#include "cli/batch_log.h"
 #include "cli/batch_run.h"
 #include "exports/default_export_files.h"
 #include "exports/export_messages.h"
 #include "exports/lane_section.h"
 #include "platform/program_start.h"
+#include "render/pdf_export.h"
 
 namespace owb {
 
 void PrepareProgramExports(const OWBBase& app, Exports& exports) {
   static SpawnProgramStarter starter;
+  static ReportPdfExport pdf;
   exports.programStarter = &starter;
+  exports.pdf = &pdf;
   exports.context.companyName = app.preferences.companyName;
   exports.context.programVersion = app.programVersion();
   exports.context.clock = &app.clock();

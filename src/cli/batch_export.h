@@ -15,8 +15,8 @@ namespace owb {
 class OWBBase;
 
 // The driver as the program uses it: post-export programs are started as processes of this
-// machine, the report tables carry the preferences' company name and the program's clock. PDF
-// is not offered until the program has a report renderer.
+// machine, PDF goes to the report renderer, the report tables carry the preferences' company
+// name and the program's clock.
 void PrepareProgramExports(const OWBBase& app, Exports& exports);
 
 // The batch's export range: the stored export settings, then the command line's interval,

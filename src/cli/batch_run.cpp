@@ -5,6 +5,7 @@
 
 #include "app/owb_base.h"
 #include "cli/batch_export.h"
+#include "cli/batch_log.h"
 #include "cli/batch_messages.h"
 #include "cli/help_text.h"
 #include "core/code_page.h"
@@ -17,11 +18,8 @@
 namespace owb {
 namespace {
 
-// Writes a failure to standard error (for the person or script that started the run) and to the
-// log (for later).
 void Report(OWBBase& app, std::FILE* err, const std::string& text) {
-  if (err != nullptr) std::fprintf(err, "orlenta-workbench: %s\n", text.c_str());
-  app.AppendLog("Batch: " + text);
+  ReportBatchFailure(app, err, text);
 }
 
 // A counter's failure: its reason, and where the conversation with the unit is written down.
@@ -34,11 +32,7 @@ void ReportCounter(OWBBase& app, std::FILE* err, const std::string& text,
 }
 
 void Tell(OWBBase& app, const CommandLineParameters& p, std::FILE* out, const std::string& text) {
-  if (out != nullptr && !p.quiet) {
-    std::fprintf(out, "%s\n", text.c_str());
-    std::fflush(out);
-  }
-  app.AppendLog("Batch: " + text);
+  ReportBatchStep(app, p, out, text);
 }
 
 // "Kadence 2100 SN K2100-77".
@@ -47,35 +41,6 @@ std::string UnitName(const DeviceData& unit) {
   const std::string serial = Cp1252ToUtf8(unit.identity.serialNumber.view());
   return serial.empty() ? name : name + " SN " + serial;
 }
-
-// Nobody watches an unattended run: each warning is answered with its default and written to
-// the log instead of being shown.
-class LoggedPrompt : public UserPrompt {
- public:
-  explicit LoggedPrompt(OWBBase& app) : app_(app) {}
-  PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind, PromptButtons,
-                   PromptAnswer defaultAnswer) override {
-    Log(title, text);
-    return defaultAnswer;
-  }
-  int Choose(std::string_view title, std::string_view text, const std::array<std::string, 3>&,
-             int defaultChoice) override {
-    Log(title, text);
-    return defaultChoice;
-  }
-
- private:
-  void Log(std::string_view title, std::string_view text) {
-    std::string line = "Batch: " + std::string(title) + " ";
-    for (char c : text) {
-      if (c == '\r') continue;
-      line.push_back(c == '\n' ? ' ' : c);
-    }
-    app_.AppendLog(line);
-  }
-
-  OWBBase& app_;
-};
 
 // Turns the study's memory into axles, vehicles and bins. A memory this program has no decoder
 // for is kept as it is; it is saved all the same.
@@ -168,7 +133,7 @@ int SaveStudyFile(OWBBase& app, const CommandLineParameters& p, std::FILE* out, 
 
 // Everything between connecting and disconnecting.
 int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& counter,
-                 std::FILE* out, std::FILE* err) {
+                 const ReportPreview* preview, std::FILE* out, std::FILE* err) {
   // Each connection describes its unit in a fresh record.
   DeviceData& unit = app.downloadStudy;
   unit.Reset();
@@ -226,6 +191,7 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
   if (int code = SaveStudyFile(app, p, out, err)) return code;
   if (p.downloadGiven) {
     if (int code = RunBatchExport(app, p, unit, err, out)) return code;
+    if (int code = PrintBatchReport(app, p, preview, err)) return code;
   }
   if (!(p.downloadGiven && p.clearGiven)) return kBatchOk;
   // A downloaded unit is cleared only once its data is safe in a file: clearing a download
@@ -243,7 +209,7 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
 }
 
 int RunWithCounter(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,
-                   std::FILE* out, std::FILE* err) {
+                   const ReportPreview* preview, std::FILE* out, std::FILE* err) {
   if (counter == nullptr) {
     Report(app, err, "this program cannot connect to a counter");
     return kBatchCannotConnect;
@@ -252,7 +218,7 @@ int RunWithCounter(OWBBase& app, const CommandLineParameters& p, BatchCounter* c
     ReportCounter(app, err, "no counter could be connected", *counter);
     return kBatchCannotConnect;
   }
-  int code = CounterSteps(app, p, *counter, out, err);
+  int code = CounterSteps(app, p, *counter, preview, out, err);
   if (!counter->Disconnect() && code == kBatchOk) {
     ReportCounter(app, err, "could not disconnect from the unit", *counter);
     code = kBatchUnitInfoFailed;
@@ -267,12 +233,12 @@ bool FirmwareTooOldForBatch(const DeviceIdentity& identity) {
 }
 
 int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,
-             std::FILE* out, std::FILE* err) {
+             std::FILE* out, std::FILE* err, const ReportPreview* preview) {
   if (p.helpGiven) {
     PrintHelp(out, /*withProgramOptions=*/false);
     return kBatchOk;
   }
-  if (p.connectGiven) return RunWithCounter(app, p, counter, out, err);
+  if (p.connectGiven) return RunWithCounter(app, p, counter, preview, out, err);
   if (p.firmwareGiven) {
     Report(app, err, "/FIRMWARE updates a connected unit: give /C as well");
     return kBatchNothingToDo;
@@ -283,20 +249,12 @@ int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter
   }
   if (int code = OpenStudy(app, p, err)) return code;
   if (int code = SaveStudyFile(app, p, out, err)) return code;
-  return RunBatchExport(app, p, *app.currentStudy, err, out);
+  if (int code = RunBatchExport(app, p, *app.currentStudy, err, out)) return code;
+  return PrintBatchReport(app, p, preview, err);
 }
 
 int OpenBatchStudy(OWBBase& app, const CommandLineParameters& params, std::FILE* err) {
   return OpenStudy(app, params, err);
-}
-
-void ReportBatchFailure(OWBBase& app, std::FILE* err, const std::string& text) {
-  Report(app, err, text);
-}
-
-void ReportBatchStep(OWBBase& app, const CommandLineParameters& params, std::FILE* out,
-                     const std::string& text) {
-  Tell(app, params, out, text);
 }
 
 CommandLineParameters ParseProgramCommandLine(const OWBBase& app) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/report_printing.h"
 #include "study/device_data.h"
 
 namespace owb {
@@ -55,22 +56,16 @@ class BatchCounter {
 };
 
 // Runs the batch the parsed command line asks for and returns its exit code. counter is null
-// when the program has no way to reach a counter. The help message and a line for each step
-// that succeeded (unless params.quiet) go to out; a line for what failed goes to err.
+// when the program has no way to reach a counter; preview is null when it has no window to show
+// a printed report in. The help message and a line for each step that succeeded (unless
+// params.quiet) go to out; a line for what failed goes to err.
 int RunBatch(OWBBase& app, const CommandLineParameters& params, BatchCounter* counter,
-             std::FILE* out, std::FILE* err);
+             std::FILE* out, std::FILE* err, const ReportPreview* preview = nullptr);
 
 // Opens the /O study into the application's file study as the batch does (the /SCHEME scheme,
 // the study options, decoding without prompts) and makes it the current study; 0, or
 // kBatchCannotOpen with the reason on err.
 int OpenBatchStudy(OWBBase& app, const CommandLineParameters& params, std::FILE* err);
-
-// Tells a failure to standard error (the person or script that started the run) and the log.
-void ReportBatchFailure(OWBBase& app, std::FILE* err, const std::string& text);
-
-// Tells a step that succeeded on out (unless the run is quiet) and in the log.
-void ReportBatchStep(OWBBase& app, const CommandLineParameters& params, std::FILE* out,
-                     const std::string& text);
 
 // The options of the line the application was started with, the stored export and report
 // settings being the defaults of the export options.

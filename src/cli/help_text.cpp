@@ -54,6 +54,9 @@ void PrintHelp(std::FILE* out, bool withProgramOptions) {
       "--dump-json <study file> - Decode and process a study and write it as JSON.\n"
       "--summary <study file>   - Decode and process a study and summarise it.\n"
       "--export <request file>  - Run the export a JSON request describes; print each file written.\n"
+      "--reports-pdf <study file> <pdf file>\n"
+      "                         - Print every report of a study (volume, classes, speeds, gaps,\n"
+      "                           weekly volumes; every lane and the total) into a PDF file.\n"
       "--accuracy <truth file> <study file> [--json] [--scheme <name>] [--cases <n>]\n"
       "                         - Process a generated study and compare it with its truth.\n",
       out);

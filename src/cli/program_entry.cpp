@@ -9,16 +9,19 @@
 #include "cli/accuracy_command.h"
 #include "cli/batch_comm_events.h"
 #include "cli/batch_counter.h"
+#include "cli/batch_log.h"
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "cli/export_request.h"
 #include "cli/help_text.h"
 #include "cli/port_choice.h"
 #include "cli/program_options.h"
+#include "cli/report_printing.h"
 #include "cli/shell_words.h"
 #include "cli/study_commands.h"
 #ifdef OWB_WITH_GUI
 #include "gui/gui_entry.h"
+#include "gui/report_preview.h"
 #endif
 
 namespace owb {
@@ -54,6 +57,20 @@ int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bo
   app.Initialize(programVersion, prerelease, "");
   const int result = option == "--dump-json" ? DumpStudyJson(app, argv[i + 1], stdout, stderr)
                                              : SummarizeStudy(app, argv[i + 1], stdout, stderr);
+  SetApplication(nullptr);
+  return result;
+}
+
+// --reports-pdf: every report of one study into a PDF file.
+int RunReportsPdf(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
+  if (i + 2 >= argc) {
+    std::fprintf(stderr, "orlenta-workbench: %s needs a study file and a PDF file\n", argv[i]);
+    return kBatchCannotOpen;
+  }
+  OWBBase app;
+  SetApplication(&app);
+  app.Initialize(programVersion, prerelease, "");
+  const int result = WriteStudyReportsPdf(app, argv[i + 1], argv[i + 2], stdout, stderr);
   SetApplication(nullptr);
   return result;
 }
@@ -116,7 +133,13 @@ int RunCommandLineBatch(OWBBase& app, const CommandLineParameters& params) {
   BatchCommEvents events([&app](std::string_view text) { app.AppendLog(text); }, stderr);
   app.commListener = &events;
   CommThreadCounter counter(app);
+#ifdef OWB_WITH_GUI
+  // /P without a PDF shows the report in the window's preview.
+  const ReportPreview preview = PreviewReportsWithoutWindow;
+  const int code = RunBatch(app, params, &counter, stdout, stderr, &preview);
+#else
   const int code = RunBatch(app, params, &counter, stdout, stderr);
+#endif
   app.Disconnect();
   app.commListener = nullptr;
   return code;
@@ -141,6 +164,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
       return RunStudyCommand(argc, argv, i, programVersion, prerelease);
     }
     if (arg == "--accuracy") return RunAccuracy(argc, argv, i, programVersion, prerelease);
+    if (arg == "--reports-pdf") return RunReportsPdf(argc, argv, i, programVersion, prerelease);
     if (arg == "--export") return RunExportCommand(argc, argv, i, programVersion, prerelease);
     if (arg == "--help" || arg == "-h") {
       PrintHelp(stdout, /*withProgramOptions=*/true);
@@ -166,7 +190,9 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
     SetApplication(nullptr);
     return 1;
   }
-  const int code = RunWindow(app, argc, argv);
+  WindowStart start;
+  start.updatingGiven = params.updatingGiven;
+  const int code = RunWindow(app, argc, argv, start);
   app.Disconnect();
   SetApplication(nullptr);
   return code;

@@ -8,9 +8,9 @@ namespace owb {
 namespace {
 
 // The program's own options; the study commands take their operands after them.
-constexpr std::array<std::string_view, 9> kProgramOptions{
-    "--help", "-h", "--version", "--dump-json", "--summary", "--accuracy", "--export", "--quiet",
-    "--"};
+constexpr std::array<std::string_view, 10> kProgramOptions{
+    "--help",   "-h",     "--version", "--dump-json", "--summary", "--accuracy", "--reports-pdf",
+    "--export", "--quiet", "--"};
 
 #ifdef OWB_WITH_GUI
 // What the window's toolkit takes from the command line itself (with one dash or two).
@@ -48,7 +48,7 @@ std::optional<std::string> UnknownProgramOption(const std::vector<std::string>& 
     if (!dashed || (batchSeen && !word.starts_with("--"))) continue;
     // The study commands read their own operands and options from here on.
     if (word == "--dump-json" || word == "--summary" || word == "--accuracy" ||
-        word == "--export") {
+        word == "--reports-pdf" || word == "--export") {
       return std::nullopt;
     }
     if (!IsProgramOption(word) && !IsWindowOption(word)) return word;

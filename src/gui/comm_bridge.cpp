@@ -62,11 +62,11 @@ void GuiCommEvents::TablesRead(const DeviceData& unit) {
 void GuiCommEvents::FirmwareStarted() {
   OnWindow([](TMainForm& w) { w.CommFirmwareStarted(); });
 }
-void GuiCommEvents::FirmwareProgress(std::uint32_t done, std::uint32_t total) {
-  OnWindow([done, total](TMainForm& w) { w.CommFirmwareProgress(done, total); });
+void GuiCommEvents::FirmwareProgressed(const FirmwareProgressInfo& progress) {
+  OnWindow([&progress](TMainForm& w) { w.CommFirmwareProgressed(progress); });
 }
 void GuiCommEvents::FirmwareMessage(const std::string& text) {
-  OnWindow([&text](TMainForm& w) { w.CommStatusText(text); });
+  OnWindow([&text](TMainForm& w) { w.CommFirmwareMessage(text); });
 }
 void GuiCommEvents::FirmwareComplete() {
   OnWindow([](TMainForm& w) { w.CommFirmwareComplete(); });

@@ -31,7 +31,7 @@ class GuiCommEvents : public CommEvents {
   void LiveEnded() override;
   void TablesRead(const DeviceData& unit) override;
   void FirmwareStarted() override;
-  void FirmwareProgress(std::uint32_t done, std::uint32_t total) override;
+  void FirmwareProgressed(const FirmwareProgressInfo& progress) override;
   void FirmwareMessage(const std::string& text) override;
   void FirmwareComplete() override;
   void ThreadEnded() override;

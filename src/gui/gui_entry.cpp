@@ -35,24 +35,28 @@ bool DisplayAvailable(int argc, char** argv, const EnvLookup& env) {
   return false;
 }
 
-int RunWindow(OWBBase& app, int& argc, char** argv) {
+int RunWindow(OWBBase& app, int& argc, char** argv, const WindowStart& start) {
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orlenta Workbench"));
   QApplication::setApplicationDisplayName(QStringLiteral("Orlenta Workbench"));
   QStringList words = QApplication::arguments();
   if (!words.isEmpty()) words.removeFirst();
-  return RunMainWindow(app, words);
+  return RunMainWindow(app, words, start);
 }
 
-int RunMainWindow(OWBBase& app, const QStringList& words) {
+int RunMainWindow(OWBBase& app, const QStringList& words, const WindowStart& start) {
   QtWindowDialogs dialogs;
   TMainForm form(app, dialogs);
   dialogs.setParent(&form);
+  form.SetUpdatingGiven(start.updatingGiven);
   form.show();
 
   // A study handed to the program, as a file manager passes it: every word after the program's
-  // own name, since a shell may have split a path with blanks.
-  const QString given = words.join(QLatin1Char(' '));
+  // own name, since a shell may have split a path with blanks; the one option that does not
+  // start the batch is no part of it.
+  QStringList pathWords = words;
+  pathWords.removeIf([](const QString& w) { return w.compare(QStringLiteral("/UPDATING"), Qt::CaseInsensitive) == 0; });
+  const QString given = pathWords.join(QLatin1Char(' '));
   if (!given.isEmpty()) {
     const std::string path = ToPath(QFileInfo(given).absoluteFilePath());
     QTimer::singleShot(0, &form, [&form, path] { form.OpenStudyFile(path); });
@@ -62,8 +66,9 @@ int RunMainWindow(OWBBase& app, const QStringList& words) {
     for (const std::string& e : app.startupErrors()) text += "\n" + e;
     QTimer::singleShot(0, &form, [&dialogs, text] { dialogs.Inform("Orlenta Workbench", text); });
   }
-  QApplication::exec();
-  return 0;
+  form.StartUpdateCheckTimer();
+  // An update that started the new program ends this one with the code it asks for.
+  return QApplication::exec();
 }
 
 }  // namespace owb

@@ -23,11 +23,15 @@
 #include "comms/command_block.h"
 #include "gui/comm_bridge.h"
 #include "gui/device_frames.h"
+#include "gui/firmware_notice.h"
 #include "gui/panel.h"
 #include "gui/panels.h"
 #include "gui/qt_text.h"
+#include "gui/update_bridge.h"
 #include "gui/window_busy.h"
 #include "gui/window_dialogs.h"
+#include "gui/window_thread.h"
+#include "online/web_updater.h"
 
 namespace owb {
 
@@ -35,6 +39,8 @@ namespace {
 
 constexpr int kOperatorTimeoutMs = 500;
 constexpr int kMessagePanelMs = 5000;
+// The start-up update check waits until the window has been drawn and the user can see it.
+constexpr int kUpdateCheckDelayMs = 2000;
 constexpr int kSidePanelWidth = 430;
 constexpr int kBottomPanelHeight = 210;
 
@@ -56,6 +62,8 @@ TMainForm::TMainForm(OWBBase& app, WindowDialogs& dialogs, QWidget* parent)
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
   resize(1180, 760);
   dataFolder_ = app_.dataFolder();
+  updatePrompt_ = std::make_unique<WindowThreadPrompt>(this, dialogs_);
+  updateStatus_ = std::make_unique<WindowThreadStatusLine>(this, [this](const QString& text) { SetStatus(2, text); });
 
   CreatePanels();
   CreateMenus();
@@ -142,8 +150,7 @@ void TMainForm::CreatePanels() {
   logPanel_ = AddPanel("Log File", "LogFilePanel", log_, Qt::BottomDockWidgetArea);
   message_ = new NoticePanel(QString(), this);
   messagePanel_ = AddPanel("Status/Error Message", "MessagePanel", message_, Qt::RightDockWidgetArea);
-  firmwareNotice_ = new NoticePanel(QStringLiteral("Update Unit"), this);
-  firmwareNotice_->button->setObjectName(QStringLiteral("ButtonUpdateUnit"));
+  firmwareNotice_ = new FirmwareNotice(this);
   firmwarePanel_ = AddPanel("Firmware Update Available", "FirmwarePanel", firmwareNotice_, Qt::RightDockWidgetArea);
   unitProblemNotice_ = new NoticePanel(QString(), this);
   unitProblemPanel_ =
@@ -171,7 +178,7 @@ void TMainForm::CreatePanels() {
   livePanel_->onClose = [this] { CloseLiveView(); };
   connect(log_->clearLog, &QPushButton::clicked, this, [this] { ButtonClearLogClick(); });
   connect(overview_->saveData, &QPushButton::clicked, this, [this] { MenuSaveClick(); });
-  connect(firmwareNotice_->button, &QPushButton::clicked, this, [this] { ButtonUpdateUnitClick(); });
+  connect(firmwareNotice_->updateUnit, &QPushButton::clicked, this, [this] { ButtonUpdateUnitClick(); });
 
   logWatcher_ = new QFileSystemWatcher(this);
   connect(logWatcher_, &QFileSystemWatcher::fileChanged, this, [this] { RefreshLogView(); });
@@ -234,7 +241,8 @@ void TMainForm::CreateMenus() {
   QAction* cascade = AddAction(view, "Cascade/Minimize Panels", "MenuCascadePanels");
   QAction* offScreen = AddAction(view, "Move Off-Screen Panels", "MenuMoveOffScreenPanels");
 
-  menuBar()->addMenu(QStringLiteral("&Online"));
+  QMenu* online = menuBar()->addMenu(QStringLiteral("&Online"));
+  actionCheckForUpdates_ = AddAction(online, "&Check For Updates", "MenuCheckForUpdates");
   menuBar()->addMenu(QStringLiteral("&Advanced"));
   menuBar()->addMenu(QStringLiteral("&Help"));
 
@@ -253,6 +261,7 @@ void TMainForm::CreateMenus() {
   connect(actionDownload_, &QAction::triggered, this, [this] { ButtonDownloadDataClick(); });
   connect(actionClear_, &QAction::triggered, this, [this] { ButtonClearUnitDataClick(); });
   connect(actionLive_, &QAction::triggered, this, [this] { ButtonShowLiveClick(); });
+  connect(actionCheckForUpdates_, &QAction::triggered, this, [this] { MenuCheckForUpdatesClick(); });
   connect(actionLogFile_, &QAction::triggered, this, [this] { MenuLogFileClick(); });
   connect(cascade, &QAction::triggered, this, [this] { MenuCascadePanelsClick(); });
   connect(offScreen, &QAction::triggered, this, [this] { MenuMoveOffScreenPanelsClick(); });
@@ -293,15 +302,21 @@ void TMainForm::CreateStatusBar() {
   statusPort_->setMinimumWidth(150);
   statusMessage_ = new QLabel(this);
   statusMessage_->setObjectName(QStringLiteral("StatusMessage"));
+  // The software update's status line.
+  statusUpdate_ = new QLabel(this);
+  statusUpdate_->setObjectName(QStringLiteral("StatusUpdate"));
   statusBar()->addWidget(statusPort_);
   statusBar()->addWidget(statusMessage_, 1);
+  statusBar()->addPermanentWidget(statusUpdate_);
 }
 
 void TMainForm::CreateTimers() {
-  // Started by the software-update check once the program offers one.
+  // Started by the program once its window is up (StartUpdateCheckTimer); fires once.
   updateCheckTimer_ = new QTimer(this);
   updateCheckTimer_->setObjectName(QStringLiteral("TimerUpdateCheck"));
   updateCheckTimer_->setSingleShot(true);
+  updateCheckTimer_->setInterval(kUpdateCheckDelayMs);
+  connect(updateCheckTimer_, &QTimer::timeout, this, [this] { TimerUpdateCheckTimer(); });
   operatorTimeoutTimer_ = new QTimer(this);
   operatorTimeoutTimer_->setObjectName(QStringLiteral("TimerOperatorTimeout"));
   operatorTimeoutTimer_->setInterval(kOperatorTimeoutMs);
@@ -315,7 +330,8 @@ void TMainForm::CreateTimers() {
 bool TMainForm::busy() const { return busyCount_ > 0; }
 
 void TMainForm::SetStatus(int panel, const QString& text) {
-  (panel == 0 ? statusPort_ : statusMessage_)->setText(text);
+  QLabel* const panels[] = {statusPort_, statusMessage_, statusUpdate_};
+  panels[panel < 0 || panel > 2 ? 1 : panel]->setText(text);
 }
 
 void TMainForm::UpdateActions() {
@@ -329,6 +345,7 @@ void TMainForm::UpdateActions() {
   actionSaveOld_->setEnabled(idle && haveData);
   overview_->saveData->setEnabled(idle && haveData);
   connectionBar_->scanButton->setEnabled(!threadCreated_ && !scanning_);
+  actionCheckForUpdates_->setEnabled(idle);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -336,6 +353,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // The window closes once the running work has ended; a download is asked to stop.
     closePending_ = true;
     if (commandRunning_ >= 0) app_.commandBlock.Raise(cmd::kAbort);
+    if (updatingSoftware_) updateAbort_ = true;
     event->ignore();
     return;
   }

@@ -2,12 +2,16 @@
 // The program's main window: a workspace of dock panels around the communications workflow with
 // a counter (connect, scan, the unit's frame and commands, download, live view, configuration,
 // time-out) and the study workflow (open, process, overview, save), with the status bar, the
-// three timers, the recent files and the remembered panel positions.
+// three timers, the recent files and the remembered panel positions; the firmware offer and
+// update of a connected unit, and the program's own software update.
 
 #include <QMainWindow>
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +42,16 @@ class LiveView;
 class LogPanel;
 class DataOverview;
 class NoticePanel;
+class FirmwareNotice;
 class TPanel;
+class TBQWebUpdaterForm;
+class HttpClient;
+class UserPrompt;
+class UpdateStatusLine;
+class WindowThreadPrompt;
+class WindowThreadStatusLine;
+struct UpdateSetup;
+enum class UpdateOutcome;
 
 class TMainForm : public QMainWindow {
  public:
@@ -68,7 +81,8 @@ class TMainForm : public QMainWindow {
   void CommLiveEnded();
   void CommTablesRead(const DeviceData& unit);
   void CommFirmwareStarted();
-  void CommFirmwareProgress(std::uint32_t done, std::uint32_t total);
+  void CommFirmwareProgressed(const FirmwareProgressInfo& progress);
+  void CommFirmwareMessage(const std::string& text);
   void CommFirmwareComplete();
   void CommThreadEnded();
 
@@ -97,6 +111,20 @@ class TMainForm : public QMainWindow {
   void MenuMoveOffScreenPanelsClick();
   void TimerOperatorTimeoutTimer();
   void TimerMessagePanelTimer();
+  void MenuCheckForUpdatesClick();
+  void TimerUpdateCheckTimer();
+
+  // The software update. The program was started with /UPDATING (after an update): the menu
+  // command asks no question and the start-up check runs whatever the preference says.
+  void SetUpdatingGiven(bool given) { updatingGiven_ = given; }
+  // Starts the start-up timer of the update check; the program does so once its window is up.
+  void StartUpdateCheckTimer();
+  // Where the updater looks and installs, and its HTTP client (null: libcurl with the system's
+  // certificate authorities); unless given, those of the running program are used.
+  void UseUpdateSetup(UpdateSetup setup, HttpClient* http = nullptr);
+  // Ends the program once an update has started the new one; unset, the application's event
+  // loop ends with the code.
+  std::function<void(int exitCode)> endProgram;
 
   // Runs a unit command; with prompting allowed a locked unit (121) brings up the password form
   // until a password opens the unit or the user leaves the form, and the command runs once more.
@@ -138,6 +166,16 @@ class TMainForm : public QMainWindow {
   // Puts the text into the block's password field and runs the password command.
   int RunWithPasswordText(const std::string& text, int entry);
   void SavePasswordChoice(PasswordChoice choice, const std::string& working, const std::string& admin);
+
+  // The unit's firmware and the unit-problem notice, after its information was read.
+  void ShowFirmwareOffer(const DeviceData& unit);
+  void ShowUnitProblemNotice();
+
+  // The software update: the routine runs on a helper thread while the window waits.
+  using UpdateRoutine = std::function<std::optional<UpdateOutcome>(TBQWebUpdaterForm&, UpdateStatusLine&, UserPrompt&)>;
+  void RunSoftwareUpdate(const UpdateRoutine& routine);
+  TBQWebUpdaterForm& Updater();
+  void EndProgram(int exitCode);
 
   // Studies.
   void PrepareDownloadedStudy();
@@ -189,7 +227,7 @@ class TMainForm : public QMainWindow {
   LiveView* live_ = nullptr;
   LogPanel* log_ = nullptr;
   DataOverview* overview_ = nullptr;
-  NoticePanel* firmwareNotice_ = nullptr;
+  FirmwareNotice* firmwareNotice_ = nullptr;
   NoticePanel* unitProblemNotice_ = nullptr;
   NoticePanel* message_ = nullptr;
   QFileSystemWatcher* logWatcher_ = nullptr;
@@ -220,10 +258,12 @@ class TMainForm : public QMainWindow {
   QAction* actionLive_ = nullptr;
   QAction* actionCommAdvanced_ = nullptr;
   QAction* actionLogFile_ = nullptr;
+  QAction* actionCheckForUpdates_ = nullptr;
 
   // Status bar panels.
   QLabel* statusPort_ = nullptr;
   QLabel* statusMessage_ = nullptr;
+  QLabel* statusUpdate_ = nullptr;
 
   // Timers.
   QTimer* updateCheckTimer_ = nullptr;
@@ -235,6 +275,13 @@ class TMainForm : public QMainWindow {
   bool threadCreated_ = false;
   bool scanning_ = false;
   bool updatingUnit_ = false;
+  bool updatingSoftware_ = false;
+  bool updatingGiven_ = false;
+  // Set when the window closes during an update: downloads still running stop.
+  std::atomic<bool> updateAbort_{false};
+  std::unique_ptr<WindowThreadPrompt> updatePrompt_;
+  std::unique_ptr<WindowThreadStatusLine> updateStatus_;
+  std::unique_ptr<TBQWebUpdaterForm> updater_;
   int commandRunning_ = -1;  // the unit command being waited for
   int busyCount_ = 0;
   bool closePending_ = false;

@@ -162,12 +162,6 @@ void TMainForm::TimerOperatorTimeoutTimer() {
   ButtonConnectClick();
 }
 
-void TMainForm::TimerMessagePanelTimer() {
-  messagePanelTimer_->stop();
-  firmwarePanel_->hide();
-  unitProblemPanel_->hide();
-}
-
 void TMainForm::HideDeviceFrames() {
   for (DeviceFrame* f : deviceFrames_) f->hide();
 }
@@ -211,7 +205,11 @@ void TMainForm::CommDeviceConnected() {
   progressPanel_->hide();
 }
 
-void TMainForm::CommThreadEnded() { ShowNotConnected(); }
+void TMainForm::CommThreadEnded() {
+  ShowNotConnected();
+  // The user let the unit go: its notices go as after a lost unit.
+  if (firmwarePanel_->isVisible() || unitProblemPanel_->isVisible()) messagePanelTimer_->start();
+}
 
 void TMainForm::CommDeviceDisconnected(bool timedOut) {
   SetStatus(1, QStringLiteral("Device Disconnected"));
@@ -256,12 +254,8 @@ void TMainForm::CommDeviceInfoReady(const DeviceData& unit) {
   configuration_->setVisible(!shownUnit_.tablesAsConfiguration);
   tables_->setVisible(shownUnit_.tablesAsConfiguration);
 
-  if (shownUnit_.unitProblemNotice) {
-    unitProblemNotice_->text->setText(ShownText(shownUnit_.voltageVerdict.message) + QStringLiteral("\n\nVoltage: ") +
-                                      QString::fromStdString(shownUnit_.voltage) + QStringLiteral("V"));
-    unitProblemPanel_->show();
-    unitProblemPanel_->raise();
-  }
+  ShowFirmwareOffer(unit);
+  ShowUnitProblemNotice();
 }
 
 void TMainForm::CommStatusText(const std::string& text) { SetStatus(1, FromSystemText(text)); }
@@ -318,22 +312,6 @@ void TMainForm::CommLiveValuesChanged(const DeviceData& unit) {
 void TMainForm::CommLiveEnded() { live_->state->setText(QStringLiteral("Live data stopped.")); }
 
 void TMainForm::CommTablesRead(const DeviceData& unit) { tables_->ShowTables(unit); }
-
-void TMainForm::CommFirmwareStarted() {
-  progress_->caption->setText(QStringLiteral("Updating Firmware..."));
-  progress_->SetProgress(0);
-  progress_->detail->clear();
-  progress_->statusLine->clear();
-  progress_->abort->hide();
-  progressPanel_->show();
-  progressPanel_->raise();
-}
-
-void TMainForm::CommFirmwareProgress(std::uint32_t done, std::uint32_t total) {
-  progress_->SetProgress(total == 0 ? 0 : static_cast<int>(std::uint64_t{done} * 100 / total));
-}
-
-void TMainForm::CommFirmwareComplete() { progress_->SetProgress(100); }
 
 int TMainForm::RunUnitCommand(int entry) {
   if (!threadCreated_ || commandRunning_ >= 0) return comm::kInvalidArgument;
@@ -494,13 +472,6 @@ void TMainForm::ButtonWriteTablesClick() {
   if (busy() || !unitShown_) return;
   tables_->TakeTables(app_.settingsStudy);
   RunUnitCommandWithPrompt(cmd::kWriteTables, true);
-}
-
-void TMainForm::ButtonUpdateUnitClick() {
-  if (updatingUnit_ || busy() || !unitShown_) return;
-  updatingUnit_ = true;
-  RunUnitCommandWithPrompt(cmd::kUpdateFirmware, true);
-  updatingUnit_ = false;
 }
 
 }  // namespace owb

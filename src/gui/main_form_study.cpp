@@ -87,28 +87,6 @@ constexpr char kOverviewCaption[] = "Data Overview - ";
 // The log view shows at most the last part of a long log.
 constexpr qint64 kLogViewBytes = 2 * 1024 * 1024;
 
-// Warnings raised while decoding on the helper thread are shown by the window's thread.
-class WindowThreadPrompt : public UserPrompt {
- public:
-  WindowThreadPrompt(QObject* window, UserPrompt& shown) : window_(window), shown_(shown) {}
-  PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind kind, PromptButtons buttons,
-                   PromptAnswer defaultAnswer) override {
-    PromptAnswer answer = defaultAnswer;
-    RunOnThreadOf(window_, [&] { answer = shown_.Ask(title, text, kind, buttons, defaultAnswer); });
-    return answer;
-  }
-  int Choose(std::string_view title, std::string_view text, const std::array<std::string, 3>& buttons,
-             int defaultChoice) override {
-    int choice = defaultChoice;
-    RunOnThreadOf(window_, [&] { choice = shown_.Choose(title, text, buttons, defaultChoice); });
-    return choice;
-  }
-
- private:
-  QObject* window_;
-  UserPrompt& shown_;
-};
-
 // The folder of a path, without a trailing separator unless it is the root.
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');

@@ -377,6 +377,16 @@ void DataOverview::Clear() {
   }
 }
 
+void KeepRoomForWrappedText(QWidget* panel) {
+  constexpr int kNarrowestPanel = 320;
+  if (panel->layout() != nullptr) panel->setMinimumHeight(panel->layout()->totalHeightForWidth(kNarrowestPanel));
+}
+
+void NoticePanel::SetText(const QString& shown) {
+  text->setText(shown);
+  KeepRoomForWrappedText(this);
+}
+
 NoticePanel::NoticePanel(const QString& buttonCaption, QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   text = new QLabel(this);

@@ -119,12 +119,18 @@ class DataOverview : public QWidget {
   QPushButton* saveData;
 };
 
-// A notice panel: one text and, for the firmware offer, one button.
+// A notice panel: one text and, optionally, one button.
 class NoticePanel : public QWidget {
  public:
   NoticePanel(const QString& buttonCaption, QWidget* parent = nullptr);
+  // Shows the text, keeping room for all of it.
+  void SetText(const QString& shown);
   QLabel* text;
   QPushButton* button = nullptr;
 };
+
+// A panel of wrapped texts asks its dock for no height of its own; this keeps the room its
+// texts need at the narrowest the panel usually gets, so a neighbour cannot squeeze them.
+void KeepRoomForWrappedText(QWidget* panel);
 
 }  // namespace owb

@@ -14,6 +14,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/user_prompt.h"
+
 namespace owb {
 
 // Runs f on the thread of context and returns once it has run. From that thread itself f runs
@@ -31,5 +33,20 @@ void RunOnThreadOf(QObject* context, F&& f) {
 // Runs work on a helper thread; the calling (window) thread handles its events meanwhile and
 // returns when work has ended.
 void RunWhileWindowWaits(const std::function<void()>& work);
+
+// Questions and warnings raised by work on a helper thread, asked by the window's thread while
+// the helper waits for the answer. The window outlives every helper it starts.
+class WindowThreadPrompt : public UserPrompt {
+ public:
+  WindowThreadPrompt(QObject* window, UserPrompt& shown) : window_(window), shown_(shown) {}
+  PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind kind, PromptButtons buttons,
+                   PromptAnswer defaultAnswer) override;
+  int Choose(std::string_view title, std::string_view text, const std::array<std::string, 3>& buttons,
+             int defaultChoice) override;
+
+ private:
+  QObject* window_;
+  UserPrompt& shown_;
+};
 
 }  // namespace owb

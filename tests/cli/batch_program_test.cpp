@@ -249,6 +249,137 @@ TEST(BatchProgram, ExitCodes) {
   EXPECT_EQ(RunWorkbench({"/C", "250", "/D"}, home).exitCode, 100);
 }
 
+// The pages and text of a PDF, through poppler.
+std::string PdfTool(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(("timeout 120 " + command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+int PdfPages(const std::string& pdf) {
+  std::smatch m;
+  const std::string info = PdfTool("pdfinfo '" + pdf + "'");
+  if (!std::regex_search(info, m, std::regex("Pages: +([0-9]+)"))) return -1;
+  return std::stoi(m[1].str());
+}
+
+TEST(BatchProgram, PrintsAReportIntoAPdfWithoutADisplay) {
+  test::TempDir home;
+  const std::string sample = OWB_SAMPLE_STUDY;
+  // The sample runs over eight calendar days; lanes 1 and 2 and the total (16) make three
+  // sections of each day.
+  ProgramResult classes = RunWorkbench(
+      {"/O", sample, "/P", "class", "/L", "19", "/ET", "pdf", "/EF", home.File("class.pdf")}, home);
+  EXPECT_EQ(classes.exitCode, 0) << classes.err;
+  EXPECT_EQ(PdfPages(home.File("class.pdf")), 3 * 8);
+  const std::string text = PdfTool("pdftotext '" + home.File("class.pdf") + "' -");
+  for (const char* title : {"Daily Northbound Classes Report", "Daily Southbound Classes Report",
+                            "Daily Total Classes Report", "Percent of Total", "Class legend"}) {
+    EXPECT_NE(text.find(title), std::string::npos) << title;
+  }
+  // Without /L every lane and the total.
+  ProgramResult speeds = RunWorkbench(
+      {"/O", sample, "/P", "speed", "/I", "60", "/ET", "pdf", "/EF", home.File("speed.pdf")}, home);
+  EXPECT_EQ(speeds.exitCode, 0) << speeds.err;
+  EXPECT_EQ(PdfPages(home.File("speed.pdf")), 3 * 8);
+  ProgramResult volume = RunWorkbench(
+      {"/O", sample, "/P", "volume", "/L", "16", "/ET", "pdf", "/EF", home.File("volume.pdf")}, home);
+  EXPECT_EQ(volume.exitCode, 0) << volume.err;
+  EXPECT_EQ(PdfPages(home.File("volume.pdf")), 8);
+}
+
+TEST(BatchProgram, APrintWithNowhereToGoFailsWithFifty) {
+  test::TempDir home;
+  const std::string sample = OWB_SAMPLE_STUDY;
+  ProgramResult preview = RunWorkbench({"/O", sample, "/P", "volume"}, home);
+  EXPECT_EQ(preview.exitCode, 50);
+  EXPECT_NE(preview.err.find("no display is available"), std::string::npos) << preview.err;
+  EXPECT_NE(preview.err.find("/ET pdf /EF FILE.pdf"), std::string::npos) << preview.err;
+
+  ProgramResult unwritable = RunWorkbench(
+      {"/O", sample, "/P", "volume", "/ET", "pdf", "/EF", home.File("no/such/folder/v.pdf")}, home);
+  EXPECT_EQ(unwritable.exitCode, 50);
+  EXPECT_NE(unwritable.err.find("no/such/folder/v.pdf"), std::string::npos) << unwritable.err;
+
+  // An unknown kind leaves the stored one, and a fresh home has none.
+  ProgramResult nothing = RunWorkbench(
+      {"/O", sample, "/P", "weekly", "/ET", "pdf", "/EF", home.File("w.pdf")}, home);
+  EXPECT_EQ(nothing.exitCode, 50);
+  EXPECT_NE(nothing.err.find("no report was chosen"), std::string::npos) << nothing.err;
+  EXPECT_FALSE(std::filesystem::exists(home.File("w.pdf")));
+}
+
+TEST(BatchProgram, ReportsPdfPrintsEveryReportOfAStudy) {
+  test::TempDir home;
+  const std::string pdf = home.File("all reports.pdf");
+  ProgramResult r = RunWorkbench({"--reports-pdf", OWB_SAMPLE_STUDY, pdf}, home);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("\\(([0-9]+) pages\\) written to (.*)\n"))) << r.out;
+  EXPECT_EQ(m[2].str(), pdf);
+  // Eight days of volumes, three sections of classes, speeds and gaps each, and the weeks.
+  const int pages = std::stoi(m[1].str());
+  EXPECT_EQ(PdfPages(pdf), pages);
+  EXPECT_GE(pages, 8 + 3 * 3 * 8 + 2);
+  const std::string text = PdfTool("pdftotext '" + pdf + "' -");
+  for (const char* title : {"Daily Vehicle Volume Report", "Daily Total Classes Report",
+                            "Daily Northbound Speeds (KPH)", "Daily Southbound Gaps", "Weekly Volumes"}) {
+    EXPECT_NE(text.find(title), std::string::npos) << title;
+  }
+  EXPECT_EQ(r.err, "");
+
+  EXPECT_EQ(RunWorkbench({"--reports-pdf", home.File("missing.owb"), pdf}, home).exitCode, 10);
+  EXPECT_EQ(RunWorkbench({"--reports-pdf", OWB_SAMPLE_STUDY}, home).exitCode, 10);
+}
+
+// The "PDF" export type from the command line: /E with /ET pdf prints the /E report into the
+// /EF file (every lane and the total without /L), /P into the same file adds its report after
+// it, and a scripted request of type 1 prints what it wrote.
+TEST(BatchProgram, ThePdfExportTypeWritesPrintedReports) {
+  test::TempDir home;
+  const std::string sample = OWB_SAMPLE_STUDY;
+  ProgramResult speeds =
+      RunWorkbench({"/O", sample, "/E", "speed", "/ET", "pdf", "/EF", home.File("speeds.pdf")}, home);
+  EXPECT_EQ(speeds.exitCode, 0) << speeds.err;
+  EXPECT_EQ(PdfPages(home.File("speeds.pdf")), 3 * 8);
+
+  ProgramResult both = RunWorkbench({"/O", sample, "/E", "class", "/P", "volume", "/L", "16", "/ET",
+                                     "pdf", "/EF", home.File("both.pdf")},
+                                    home);
+  EXPECT_EQ(both.exitCode, 0) << both.err;
+  EXPECT_EQ(PdfPages(home.File("both.pdf")), 8 + 8);
+  const std::string text = PdfTool("pdftotext '" + home.File("both.pdf") + "' -");
+  const std::size_t volume = text.find("Daily Vehicle Volume Report");
+  const std::size_t classes = text.find("Daily Total Classes Report");
+  EXPECT_NE(volume, std::string::npos);
+  EXPECT_NE(classes, std::string::npos);
+  EXPECT_LT(volume, classes);  // the print order: volumes, then classes
+
+  test::WriteWholeFile(home.File("request.json"),
+                       R"({"study": ")" + sample + R"(", "type": 1, "interval": 60,
+                           "entries": [[128, 1], [256, 0]],
+                           "files": [{"name": "gaps and weeks.pdf", "kind": 128}],
+                           "out": ")" + home.path() + R"("})");
+  ProgramResult request = RunWorkbench({"--export", home.File("request.json")}, home);
+  EXPECT_EQ(request.exitCode, 0) << request.err;
+  const std::string pdf = home.File("gaps and weeks.pdf");
+  EXPECT_EQ(request.out, pdf + "\n");
+  const std::string requested = PdfTool("pdftotext '" + pdf + "' -");
+  EXPECT_NE(requested.find("Daily Northbound Gaps"), std::string::npos);
+  EXPECT_EQ(requested.find("Daily Southbound Gaps"), std::string::npos);
+  EXPECT_NE(requested.find("Weekly Volumes"), std::string::npos);
+
+  // A PDF that cannot be written ends the batch with 50, and the request with its code.
+  EXPECT_EQ(RunWorkbench({"/O", sample, "/E", "gap", "/ET", "pdf", "/EF", home.File("none/g.pdf")}, home)
+                .exitCode,
+            50);
+}
+
 // The program as a script calls it: an export from the batch options, unquoted paths with
 // blanks in their folder, and the same export as a scripted request, which prints what it wrote.
 TEST(BatchProgram, ExportsFromTheBatchAndFromARequest) {

@@ -25,6 +25,7 @@
 #include "gui/main_form.h"
 #include "gui/window_dialogs.h"
 #include "platform/memory_registry_store.h"
+#include "support/hex_image.h"
 #include "support/temp_dir.h"
 
 // Texts of the window in test messages.
@@ -164,6 +165,15 @@ class MainWindowTest : public ::testing::Test {
     StartUnit(std::move(config));
     StartApp({simulator->devicePath()});
     OpenWindow();
+  }
+
+  // An image in the firmware catalogue (a folder of the test's home), which the application
+  // reads again as it does at start-up; name: model folder and file ("kadence_2100/kd_231.hex").
+  void AddFirmwareImage(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::string folder = home.File("firmware");
+    std::filesystem::create_directories(std::filesystem::path(folder + "/" + name).parent_path());
+    WriteWholeFile(folder + "/" + name, HexImage(0, bytes));
+    app->firmwareList.Build(folder, app->registry(), app->registryKey());
   }
 
   // Connects to the selected port and waits until the unit's information is shown.

@@ -1,6 +1,7 @@
 // Pictures of the window's main states for people to look at: not connected, a unit connected
-// from the simulator, a download in progress, a study open, the log panel. Written as PNG files
-// into the build folder's "screens"; run under a virtual X server by CTest.
+// from the simulator, a download in progress, a study open, the log panel, the firmware offer
+// and a firmware update in progress. Written as PNG files into the build folder's "screens";
+// run under a virtual X server by CTest.
 
 #include <QDir>
 #include <QPixmap>
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 
+#include "gui/device_frames.h"
 #include "gui_fixture.h"
 
 namespace owb::test {
@@ -77,6 +79,38 @@ TEST_F(Screenshots, MainStates) {
 
   Trigger("MenuLogFile");
   Save("7-log-panel");
+}
+
+TEST_F(Screenshots, FirmwareUpdate) {
+  sim::SimulatorConfig unit = TrafficUnit("KD2100", "V2.16");
+  unit.updatedVersionText = "V2.31";
+  unit.voltage = 285;  // the unit-problem notice beside the firmware notice
+  StartUnit(unit);
+  StartApp({simulator->devicePath()});
+  OpenWindow();
+  window->resize(1280, 800);
+  AddFirmwareImage("kadence_2100/kd_231.hex", sim::GeneratePageData(4000, 5));
+  ConnectAndIdentify();
+  Save("8-firmware-notice");
+
+  // Blocks are written slowly, so the picture is taken half way.
+  simulator->SetSlowReplyMs(100);
+  simulator->InjectFaultOn(0, 'W', sim::Fault::Slow, 100000);
+  bool taken = false;
+  auto* bar = Find<QProgressBar>("ProgressBar");
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+    if (!taken && v >= 40 && v <= 80) {
+      taken = true;
+      Save("9-firmware-updating");
+    }
+  });
+  Click("ButtonUpdateUnit");
+  QObject::disconnect(bar, nullptr, nullptr, nullptr);
+  simulator->ClearFaults();
+  EXPECT_TRUE(taken);
+  auto* frame = Find<DeviceFrame>("AutomaticCounterFrame");
+  ASSERT_TRUE(WaitFor([&] { return frame->info->version->text() == "V2.31" && !window->busy(); }));
+  Save("10-firmware-updated");
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
+#include "online/loopback_https.h"
 #include "online/update_command.h"
 #include "online/update_site.h"
-#include "platform/child_process.h"
 #include "platform/curl_http_client.h"
 #include "support/temp_dir.h"
 
@@ -15,50 +15,24 @@ namespace owb {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int kServerWaitMs = 30000;
-
 class HttpsUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A certificate for 127.0.0.1 only, so that any other host name is refused.
-    const ProcessOutcome made = RunProcess(
-        {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-         "-nodes", "-keyout", dir.File("key.pem"), "-out", dir.File("cert.pem"), "-days", "1",
-         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
-        60000);
-    ASSERT_TRUE(made.succeeded()) << made.error << made.errorOutput;
-    fs::create_directories(dir.File("www/downloads/owb-update"));
-    std::string error;
-    server = ChildProcess::Start(
-        {"python3", std::string(OWB_TEST_SOURCE_DIR) + "/tests/online/https_server.py",
-         dir.File("www"), dir.File("cert.pem"), dir.File("key.pem"), dir.File("requests.log"),
-         "300"},
-        &error);
-    ASSERT_TRUE(server) << error;
-    std::string line;
-    ASSERT_TRUE(server->ReadLine(line, kServerWaitMs)) << "the server did not start";
-    ASSERT_EQ(line.rfind("port ", 0), 0u) << line;
-    port = line.substr(5);
-    base = "https://127.0.0.1:" + port + "/downloads/owb-update/";
+    const std::string error = server.Start(dir.File("server"));
+    ASSERT_EQ(error, "");
+    port = server.port();
+    base = server.Url("/downloads/owb-update/");
+    fs::create_directories(Site());
   }
 
-  void TearDown() override {
-    if (server) {
-      EXPECT_TRUE(server->Stop(kServerWaitMs));
-    }
-  }
+  void TearDown() override { EXPECT_TRUE(server.Stop()); }
 
-  CurlHttpClient TrustingClient() {
-    CurlHttpClient::Options options;
-    options.caFile = dir.File("cert.pem");
-    options.connectTimeoutSeconds = 20;
-    return CurlHttpClient(options);
-  }
+  CurlHttpClient TrustingClient() { return server.TrustingClient(); }
 
-  std::string Site() { return dir.File("www/downloads/owb-update/"); }
+  std::string Site() { return server.Root() + "downloads/owb-update/"; }
 
   test::TempDir dir;
-  std::unique_ptr<ChildProcess> server;
+  test::LoopbackHttpsServer server;
   std::string port;
   std::string base;
 };
@@ -102,7 +76,7 @@ TEST_F(HttpsUpdateTest, TheClientTakesOnlyAStatus200FromTheTrustedServer) {
   ASSERT_TRUE(client.GetToFile(request, dir.File("copy.nfo")).ok());
   EXPECT_EQ(test::ReadWholeFile(dir.File("copy.nfo")), "Version: 1.1.0.0\r\n");
 
-  const std::string log = test::ReadWholeFile(dir.File("requests.log"));
+  const std::string log = server.RequestLog();
   EXPECT_NE(log.find("/downloads/owb-update/update.nfo\tMozilla/3.0 (compatible; OWB Updater)\n"),
             std::string::npos)
       << log;
