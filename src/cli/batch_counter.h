@@ -30,13 +30,17 @@ class CommThreadCounter : public BatchCounter {
   bool ClearUnit() override;
   bool UpdateFirmware(const std::string& imagePath) override;
   bool Disconnect() override;
+  std::string Problem() const override { return problem_; }
 
  private:
+  // Why a port named by the user could not be opened, as far as the file system tells.
+  std::string OpenProblem(const std::string& name) const;
   // Logs the result code of a failed command for whoever reads the log later.
   bool Succeeded(int result, const char* what);
 
   OWBBase& app_;
   Limits limits_;
+  std::string problem_;
 };
 
 }  // namespace owb

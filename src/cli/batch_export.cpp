@@ -55,7 +55,7 @@ FilenameSelection BatchExportFiles(const OWBBase& app, const CommandLineParamete
 }
 
 int RunBatchExport(OWBBase& app, const CommandLineParameters& p, const DeviceData& study,
-                   std::FILE* err) {
+                   std::FILE* err, std::FILE* out) {
   if (!p.exportGiven) return kBatchOk;
   const RangeSelection range = BatchExportRange(app, p, study);
   // The agency types use the fields a person chose last in the window.
@@ -66,7 +66,9 @@ int RunBatchExport(OWBBase& app, const CommandLineParameters& p, const DeviceDat
   Exports exports;
   PrepareProgramExports(app, exports);
   const int result = exports.Export(study, files, "", range, fields);
-  for (const std::string& path : exports.writtenFiles()) app.AppendLog("Batch: exported " + path);
+  for (const std::string& path : exports.writtenFiles()) {
+    ReportBatchStep(app, p, out, "exported " + path);
+  }
   for (const std::string& note : exports.notes()) app.AppendLog("Batch: " + note);
   if (result != 0) {
     ReportBatchFailure(

@@ -33,8 +33,9 @@ FilenameSelection BatchExportFiles(const OWBBase& app, const CommandLineParamete
                                    const ExportFields& fields);
 
 // Step 6 of the batch: exports the study when /E was given. kBatchOk, or kBatchExportFailed with
-// the driver's result and its meaning on err and in the log.
+// the driver's result and its meaning on err and in the log. Each file written is named on out
+// (unless the run is quiet) and in the log.
 int RunBatchExport(OWBBase& app, const CommandLineParameters& params, const DeviceData& study,
-                   std::FILE* err);
+                   std::FILE* err, std::FILE* out = nullptr);
 
 }  // namespace owb

@@ -1,11 +1,21 @@
 #include "cli/batch_log.h"
 
 #include "app/owb_base.h"
+#include "cli/command_line.h"
 
 namespace owb {
 
 void ReportBatchFailure(OWBBase& app, std::FILE* err, const std::string& text) {
   if (err != nullptr) std::fprintf(err, "orlenta-workbench: %s\n", text.c_str());
+  app.AppendLog("Batch: " + text);
+}
+
+void ReportBatchStep(OWBBase& app, const CommandLineParameters& params, std::FILE* out,
+                     const std::string& text) {
+  if (out != nullptr && !params.quiet) {
+    std::fprintf(out, "%s\n", text.c_str());
+    std::fflush(out);
+  }
   app.AppendLog("Batch: " + text);
 }
 

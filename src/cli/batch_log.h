@@ -14,8 +14,15 @@ namespace owb {
 
 class OWBBase;
 
+struct CommandLineParameters;
+
 // "orlenta-workbench: text" on err (when given) and "Batch: text" in the log.
 void ReportBatchFailure(OWBBase& app, std::FILE* err, const std::string& text);
+
+// A step that succeeded: "text" on out (when given, unless the run is quiet) and "Batch: text"
+// in the log.
+void ReportBatchStep(OWBBase& app, const CommandLineParameters& params, std::FILE* out,
+                     const std::string& text);
 
 class LoggedPrompt : public UserPrompt {
  public:

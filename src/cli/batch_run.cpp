@@ -6,6 +6,7 @@
 #include "app/owb_base.h"
 #include "cli/batch_export.h"
 #include "cli/batch_log.h"
+#include "cli/batch_messages.h"
 #include "cli/help_text.h"
 #include "core/code_page.h"
 #include "platform/user_prompt.h"
@@ -19,6 +20,26 @@ namespace {
 
 void Report(OWBBase& app, std::FILE* err, const std::string& text) {
   ReportBatchFailure(app, err, text);
+}
+
+// A counter's failure: its reason, and where the conversation with the unit is written down.
+void ReportCounter(OWBBase& app, std::FILE* err, const std::string& text,
+                   const BatchCounter& counter) {
+  const std::string problem = counter.Problem();
+  Report(app, err,
+         text + (problem.empty() ? "" : ": " + problem) + " (details in " +
+             app.folders().logFile + ")");
+}
+
+void Tell(OWBBase& app, const CommandLineParameters& p, std::FILE* out, const std::string& text) {
+  ReportBatchStep(app, p, out, text);
+}
+
+// "Kadence 2100 SN K2100-77".
+std::string UnitName(const DeviceData& unit) {
+  std::string name = Cp1252ToUtf8(unit.DisplayName());
+  const std::string serial = Cp1252ToUtf8(unit.identity.serialNumber.view());
+  return serial.empty() ? name : name + " SN " + serial;
 }
 
 // Turns the study's memory into axles, vehicles and bins. A memory this program has no decoder
@@ -97,8 +118,7 @@ int OpenStudy(OWBBase& app, const CommandLineParameters& p, std::FILE* err) {
   std::int32_t result = LoadStudy(study, p.openFile, app.schemeList, &osError);
   // 1: a file of several studies, of which the first was read.
   if (result != kStudyFileOk && result != kStudyFileSeveralStudies) {
-    Report(app, err, "could not open " + p.openFile + ": " + StudyFileProblem(result, osError) +
-                         " (result " + std::to_string(result) + ")");
+    Report(app, err, "cannot open " + p.openFile + ": " + OpenProblem(p.openFile, result, osError));
     return kBatchCannotOpen;
   }
   app.currentStudy = &study;
@@ -115,69 +135,79 @@ int OpenStudy(OWBBase& app, const CommandLineParameters& p, std::FILE* err) {
   return DecodeAndProcess(app, study, err);
 }
 
-int SaveStudyFile(OWBBase& app, const CommandLineParameters& p, std::FILE* err) {
+int SaveStudyFile(OWBBase& app, const CommandLineParameters& p, std::FILE* out, std::FILE* err) {
   if (!p.saveGiven) return kBatchOk;
   int osError = 0;
   std::int32_t result = SaveStudy(*app.currentStudy, p.saveFile,
                                   MakeSaveStamp(app.programVersion(), app.clock()), &osError);
   if (result != kStudyFileOk) {
-    Report(app, err, "could not save " + p.saveFile + ": " + StudyFileProblem(result, osError) +
-                         " (result " + std::to_string(result) + ")");
+    Report(app, err, "cannot save to " + p.saveFile + ": " + SaveProblem(p.saveFile, result, osError));
     return kBatchCannotSave;
   }
-  app.AppendLog("Batch: saved " + p.saveFile);
+  Tell(app, p, out, "saved " + p.saveFile + " (" + StudyExtentText(*app.currentStudy) + ")");
   return kBatchOk;
 }
 
 // Everything between connecting and disconnecting.
 int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& counter,
-                 const ReportPreview* preview, std::FILE* err) {
+                 const ReportPreview* preview, std::FILE* out, std::FILE* err) {
   // Each connection describes its unit in a fresh record.
   DeviceData& unit = app.downloadStudy;
   unit.Reset();
   unit.speedBins = app.preferences.speedBins;
   unit.gapBins = app.preferences.gapBins;
   if (!counter.ReadUnitInfo(unit)) {
-    Report(app, err, "could not read the unit's information");
+    ReportCounter(app, err, "could not read the unit's information", counter);
     return kBatchUnitInfoFailed;
   }
   // The update comes first: it is what a unit too old for the other steps needs, and it leaves
   // the unit with new firmware (and its data lost), which is read again.
   if (p.firmwareGiven) {
     if (!counter.UpdateFirmware(p.firmwareFile)) {
-      Report(app, err, "the firmware update from " + p.firmwareFile + " failed");
+      ReportCounter(app, err, "the firmware update from " + p.firmwareFile + " failed", counter);
       return kBatchFirmwareFailed;
     }
-    app.AppendLog("Batch: firmware updated from " + p.firmwareFile);
+    Tell(app, p, out, "updated the firmware of " + UnitName(unit) + " from " + p.firmwareFile);
     if (!counter.ReadUnitInfo(unit)) {
-      Report(app, err, "could not read the unit's information after the update");
+      ReportCounter(app, err, "could not read the unit's information after the update", counter);
       return kBatchUnitInfoFailed;
     }
   }
   if (FirmwareTooOldForBatch(unit.identity)) {
-    Report(app, err, "the unit's firmware is too old for command-line use");
+    char needed[16];
+    const std::uint32_t minimum = ModelOfKind(unit.identity.deviceKind).batchMinimumVersion;
+    std::snprintf(needed, sizeof needed, "V%u.%02u", minimum / 100000, minimum % 100000);
+    Report(app, err, "the firmware " + Cp1252ToUtf8(unit.versionText.view()) + " of " +
+                         UnitName(unit) + " is too old for command-line use (" + needed +
+                         " or later is needed): update it, for example with /FIRMWARE");
     return kBatchFirmwareTooOld;
   }
-  if (p.idGiven && !counter.WriteUnitId(Utf8ToCp1252(p.newId))) {
-    Report(app, err, "could not write the unit ID");
-    return kBatchWriteIdFailed;
+  if (p.idGiven) {
+    if (!counter.WriteUnitId(Utf8ToCp1252(p.newId))) {
+      ReportCounter(app, err, "could not write the unit ID", counter);
+      return kBatchWriteIdFailed;
+    }
+    Tell(app, p, out, "set the unit ID of " + UnitName(unit) + " to " + p.newId);
   }
   if (p.downloadGiven) {
     if (!counter.Download(unit)) {
-      Report(app, err, "the download failed");
+      ReportCounter(app, err, "the download from " + UnitName(unit) + " failed", counter);
       return kBatchDownloadFailed;
     }
+    Tell(app, p, out, "downloaded " + GroupedNumber(static_cast<long long>(unit.rawMemory.size())) +
+                          " bytes from " + UnitName(unit));
     if (int code = PrepareDownloadedStudy(app, p, unit, err)) return code;
     app.currentStudy = &unit;
   } else if (p.clearGiven) {
     if (!counter.ClearUnit()) {
-      Report(app, err, "could not clear the unit");
+      ReportCounter(app, err, "could not clear the unit", counter);
       return kBatchClearFailed;
     }
+    Tell(app, p, out, "cleared " + UnitName(unit));
   }
-  if (int code = SaveStudyFile(app, p, err)) return code;
+  if (int code = SaveStudyFile(app, p, out, err)) return code;
   if (p.downloadGiven) {
-    if (int code = RunBatchExport(app, p, unit, err)) return code;
+    if (int code = RunBatchExport(app, p, unit, err, out)) return code;
     if (int code = PrintBatchReport(app, p, preview, err)) return code;
   }
   if (!(p.downloadGiven && p.clearGiven)) return kBatchOk;
@@ -188,25 +218,26 @@ int CounterSteps(OWBBase& app, const CommandLineParameters& p, BatchCounter& cou
     return kBatchClearFailed;
   }
   if (!counter.ClearUnit()) {
-    Report(app, err, "could not clear the unit");
+    ReportCounter(app, err, "could not clear the unit", counter);
     return kBatchClearFailed;
   }
+  Tell(app, p, out, "cleared " + UnitName(unit));
   return kBatchOk;
 }
 
 int RunWithCounter(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter,
-                   const ReportPreview* preview, std::FILE* err) {
+                   const ReportPreview* preview, std::FILE* out, std::FILE* err) {
   if (counter == nullptr) {
     Report(app, err, "this program cannot connect to a counter");
     return kBatchCannotConnect;
   }
   if (!counter->Connect(p.comPort, p.comDevice)) {
-    Report(app, err, "no counter could be connected");
+    ReportCounter(app, err, "no counter could be connected", *counter);
     return kBatchCannotConnect;
   }
-  int code = CounterSteps(app, p, *counter, preview, err);
+  int code = CounterSteps(app, p, *counter, preview, out, err);
   if (!counter->Disconnect() && code == kBatchOk) {
-    Report(app, err, "could not disconnect from the unit");
+    ReportCounter(app, err, "could not disconnect from the unit", *counter);
     code = kBatchUnitInfoFailed;
   }
   return code;
@@ -224,7 +255,7 @@ int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter
     PrintHelp(out, /*withProgramOptions=*/false);
     return kBatchOk;
   }
-  if (p.connectGiven) return RunWithCounter(app, p, counter, preview, err);
+  if (p.connectGiven) return RunWithCounter(app, p, counter, preview, out, err);
   if (p.firmwareGiven) {
     Report(app, err, "/FIRMWARE updates a connected unit: give /C as well");
     return kBatchNothingToDo;
@@ -234,8 +265,8 @@ int RunBatch(OWBBase& app, const CommandLineParameters& p, BatchCounter* counter
     return kBatchNothingToDo;
   }
   if (int code = OpenStudy(app, p, err)) return code;
-  if (int code = SaveStudyFile(app, p, err)) return code;
-  if (int code = RunBatchExport(app, p, *app.currentStudy, err)) return code;
+  if (int code = SaveStudyFile(app, p, out, err)) return code;
+  if (int code = RunBatchExport(app, p, *app.currentStudy, err, out)) return code;
   return PrintBatchReport(app, p, preview, err);
 }
 

@@ -50,11 +50,15 @@ class BatchCounter {
   // Writes the Intel HEX image at imagePath into the unit through its boot loader.
   virtual bool UpdateFirmware(const std::string& imagePath) = 0;
   virtual bool Disconnect() = 0;
+  // Why the last call that failed did, in words for the person at the terminal ("port
+  // /dev/ttyUSB0 opened, but no counter answered within 15 s"); empty when nothing more is known.
+  virtual std::string Problem() const { return {}; }
 };
 
 // Runs the batch the parsed command line asks for and returns its exit code. counter is null
 // when the program has no way to reach a counter; preview is null when it has no window to show
-// a printed report in. The help message goes to out; short notes of what failed go to err.
+// a printed report in. The help message and a line for each step that succeeded (unless
+// params.quiet) go to out; a line for what failed goes to err.
 int RunBatch(OWBBase& app, const CommandLineParameters& params, BatchCounter* counter,
              std::FILE* out, std::FILE* err, const ReportPreview* preview = nullptr);
 

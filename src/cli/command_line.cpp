@@ -1,8 +1,10 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 
+#include "cli/option_names.h"
 #include "core/code_page.h"
 #include "core/text_util.h"
 #include "study/layout_presets.h"
@@ -258,7 +260,109 @@ double DwellSeconds(const CommandLineParameters& p, const DeviceData& study,
   return DecimalOrZero(p.dwellText) * 0.001;
 }
 
+// The option names of the line: words outside quotes made of a slash and letters or digits.
+std::vector<std::string> OptionWords(const PreparedLine& line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  const std::string& text = line.text;
+  while (i < text.size()) {
+    if (text[i] == '"') {
+      std::size_t close = text.find('"', i + 1);
+      i = close == std::string::npos ? text.size() : close + 1;
+      continue;
+    }
+    const bool wordStart = i > 0 && text[i - 1] == ' ' && text[i] == '/';
+    std::size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    if (wordStart) {
+      std::string_view name(text.data() + i + 1, end - i - 1);
+      const bool alnum = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0;
+      });
+      if (alnum) words.emplace_back(name);
+    }
+    i = end + 1;
+  }
+  return words;
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// A keyword the option does not know leaves the setting as it was; the user hears why.
+void WarnUnknownKeyword(const PreparedLine& line, std::string_view option, bool known,
+                        std::string_view choices, std::vector<std::string>& warnings) {
+  if (known) return;
+  warnings.push_back("/" + std::string(option) + " " + *Required(line, option) +
+                     " is not one of " + std::string(choices) + "; the option is ignored");
+}
+
+void WarnKeywords(const PreparedLine& line, std::vector<std::string>& warnings) {
+  if (auto v = Required(line, "E")) {
+    WarnUnknownKeyword(line, "E", ExportKindOf(Lower(*v)) != 0,
+                       "volume, volume-axles, speed, gap, class, all-in-one, vehicle-list, "
+                       "hit-list",
+                       warnings);
+  }
+  if (auto v = Required(line, "P")) {
+    WarnUnknownKeyword(line, "P", ReportKindOf(Lower(*v)) != 0, "volume, class, speed, gap",
+                       warnings);
+  }
+  if (auto v = Required(line, "ET")) {
+    const std::string type = Lower(*v);
+    WarnUnknownKeyword(line, "ET", type == "csv" || type == "pdf" || type == "prn",
+                       "csv, pdf, prn", warnings);
+  }
+  if (auto v = Required(line, "ETS")) {
+    const std::string format = Lower(*v);
+    WarnUnknownKeyword(line, "ETS",
+                       format == "seconds" || format == "days" || format == "readable",
+                       "seconds, days, readable", warnings);
+  }
+  if (auto v = Required(line, "MEASURE")) {
+    const std::string measure = Lower(*v);
+    WarnUnknownKeyword(line, "MEASURE", measure == "english" || measure == "metric",
+                       "english, metric", warnings);
+  }
+  if (auto v = Required(line, "LAYOUT")) {
+    WarnUnknownKeyword(line, "LAYOUT", LayoutPresetByName(Lower(*v)) != nullptr,
+                       "short-long, single, median, dual, dual-multi, median-dual, "
+                       "median-short-long, short-long-3, short-long-4",
+                       warnings);
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> CommandLineWarnings(std::string_view commandLine) {
+  std::vector<std::string> warnings;
+  // Each problem once, however often the option was typed.
+  auto add = [&warnings](std::string text) {
+    if (std::find(warnings.begin(), warnings.end(), text) == warnings.end()) {
+      warnings.push_back(std::move(text));
+    }
+  };
+  const PreparedLine line = Prepare(commandLine);
+  if (line.typedEnd == 0) return warnings;
+  for (const std::string& name : OptionWords(line)) {
+    if (!IsBatchOption(name)) {
+      add("unknown option /" + name + " is ignored (orlenta-workbench /HELP lists the options)");
+    }
+  }
+  for (const std::string& name : OptionWords(line)) {
+    if (!IsBatchOption(name) || !BatchOptionTakesValue(name) || EqualsIgnoreCase(name, "C")) {
+      continue;
+    }
+    // Only the first occurrence of an option counts, so only it can lack its value.
+    std::optional<std::string> value = ValueIn(line, name);
+    if (value && value->empty()) add("/" + Upper(name) + " needs a value; it is ignored");
+  }
+  WarnKeywords(line, warnings);
+  return warnings;
+}
 
 std::optional<std::string> FindOptionValue(std::string_view line, std::string_view name) {
   return ValueIn(Prepare(line), name);
@@ -285,6 +389,7 @@ CommandLineParameters ParseCommandLine(std::string_view commandLine,
   }
   if (auto v = ValueIn(line, "C")) {
     p.connectGiven = true;
+    p.comValue = *v;
     // A value holding a slash names a serial device; anything else is a port number.
     if (v->find('/') != std::string::npos) {
       p.comDevice = *v;

@@ -50,6 +50,7 @@ struct CommandLineParameters {
   bool connectGiven = false;
   std::int32_t comPort = 0;  // 0 = scan every port
   std::string comDevice;     // a serial device path given instead of a port number
+  std::string comValue;      // the /C value as typed, checked before any port is opened
   bool downloadGiven = false;
   bool clearGiven = false;
   bool idGiven = false;
@@ -83,6 +84,8 @@ struct CommandLineParameters {
   std::string schemeOption;  // empty = not given
   bool helpGiven = false;
   bool updatingGiven = false;
+  // --quiet: no line for each step that succeeded (failures and warnings are still told).
+  bool quiet = false;
 
   CommandLineRange exportRange;
   CommandLineRange reportRange;
@@ -103,6 +106,11 @@ std::optional<std::string> FindOptionValue(std::string_view line, std::string_vi
 CommandLineParameters ParseCommandLine(std::string_view commandLine,
                                        const ExportSettings& exportSettings,
                                        const ReportSettings& reportSettings);
+
+// What the user should hear about a command line before the batch runs: option names the
+// program does not know, options whose value is missing, keywords an option does not know. Each
+// is ignored by the run; these are the texts of the warnings, without a prefix.
+std::vector<std::string> CommandLineWarnings(std::string_view commandLine);
 
 // The help message, lines ended by CR LF.
 inline constexpr char kCommandLineHelpTitle[] = "Command-line help";

@@ -50,6 +50,7 @@ void PrintHelp(std::FILE* out, bool withProgramOptions) {
       "\n"
       "--help          - Show this text.\n"
       "--version       - Show the program version.\n"
+      "--quiet         - With batch options: no line for each step that succeeded.\n"
       "--dump-json <study file> [--explain]\n"
       "                         - Decode and process a study and write it as JSON; with\n"
       "                           --explain each vehicle tells which rule classified it.\n"

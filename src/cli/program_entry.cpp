@@ -3,15 +3,19 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/owb_base.h"
 #include "cli/accuracy_command.h"
 #include "cli/batch_comm_events.h"
 #include "cli/batch_counter.h"
+#include "cli/batch_log.h"
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "cli/export_request.h"
 #include "cli/help_text.h"
+#include "cli/port_choice.h"
+#include "cli/program_options.h"
 #include "cli/report_printing.h"
 #include "cli/shell_words.h"
 #include "cli/study_commands.h"
@@ -108,9 +112,35 @@ int RunAccuracy(int argc, char** argv, int i, const char* programVersion, bool p
   return result;
 }
 
+// The words of the batch, joined as the program path and the words (without --quiet).
+std::string BatchLine(char* programPath, const std::vector<std::string>& words) {
+  static char fallbackPath[] = "orlenta-workbench";
+  std::vector<char*> argv;
+  argv.push_back(programPath != nullptr ? programPath : fallbackPath);
+  std::vector<std::string> copies = words;
+  for (std::string& word : copies) argv.push_back(word.data());
+  return JoinCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// What the line holds that the run will ignore, told before it starts.
+void WarnAboutLine(OWBBase& app) {
+  for (const std::string& text : CommandLineWarnings(app.commandLine())) {
+    std::fprintf(stderr, "orlenta-workbench: warning: %s\n", text.c_str());
+    app.AppendLog("Batch: warning: " + text);
+  }
+}
+
 // The batch with the counter behind the communications thread. What the thread reports goes to
 // the log; a download draws its progress on standard error when that is a terminal.
 int RunCommandLineBatch(OWBBase& app, const CommandLineParameters& params) {
+  // A mistyped /C value is refused before any port is opened or scanned.
+  if (params.connectGiven && !params.helpGiven) {
+    const std::string problem = PortChoiceProblem(params.comValue, app.commOptions.ports);
+    if (!problem.empty()) {
+      ReportBatchFailure(app, stderr, problem);
+      return kBatchCannotConnect;
+    }
+  }
   BatchCommEvents events([&app](std::string_view text) { app.AppendLog(text); }, stderr);
   app.commListener = &events;
   CommThreadCounter counter(app);
@@ -129,6 +159,12 @@ int RunCommandLineBatch(OWBBase& app, const CommandLineParameters& params) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const char* programVersion, bool prerelease) {
+  bool quiet = false;
+  const std::vector<std::string> words = ProgramWords(argc, argv, quiet);
+  if (std::optional<std::string> unknown = UnknownProgramOption(words)) {
+    std::fputs(UnknownOptionMessage(*unknown).c_str(), stderr);
+    return kUsageError;
+  }
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--version") {
@@ -142,7 +178,7 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
     if (arg == "--reports-pdf") return RunReportsPdf(argc, argv, i, programVersion, prerelease);
     if (arg == "--export") return RunExportCommand(argc, argv, i, programVersion, prerelease);
     if (arg == "--validate-tmg") return RunValidateTmg(argc, argv, i, stdout, stderr);
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
       PrintHelp(stdout, /*withProgramOptions=*/true);
       return 0;
     }
@@ -150,9 +186,11 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
 
   OWBBase app;
   SetApplication(&app);
-  app.Initialize(programVersion, prerelease, JoinCommandLine(argc, argv));
+  app.Initialize(programVersion, prerelease, BatchLine(argc > 0 ? argv[0] : nullptr, words));
   app.AppendLog(std::string("Orlenta Workbench ") + programVersion + " started");
-  const CommandLineParameters params = ParseProgramCommandLine(app);
+  CommandLineParameters params = ParseProgramCommandLine(app);
+  params.quiet = quiet;
+  WarnAboutLine(app);
   if (params.batchMode) {
     int code = RunCommandLineBatch(app, params);
     SetApplication(nullptr);
@@ -172,6 +210,8 @@ int RunProgram(int argc, char** argv, const char* programVersion, bool prereleas
   return code;
 #else
   PrintVersion(programVersion, prerelease);
+  std::printf("This build has no window: give batch options (orlenta-workbench --help lists "
+              "them).\n");
   PrintFolders(app);
   SetApplication(nullptr);
   return 0;

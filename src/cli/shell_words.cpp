@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "cli/option_names.h"
+
 namespace owb {
 namespace {
 
@@ -16,14 +18,15 @@ bool IsOptionName(std::string_view word) {
 }
 
 bool NeedsQuotes(std::string_view word) {
-  if (IsOptionName(word)) return false;
   return word.find(' ') != std::string_view::npos || word.find('/') != std::string_view::npos ||
          word.empty();
 }
 
-void AppendWord(std::string& line, std::string_view word) {
+// A value is quoted when it holds a blank or a slash, so that a path is never taken for an
+// option; an option name goes in as it is.
+void AppendWord(std::string& line, std::string_view word, bool isOption = false) {
   if (!line.empty()) line.push_back(' ');
-  if (NeedsQuotes(word)) {
+  if (!isOption && NeedsQuotes(word)) {
     line.push_back('"');
     line.append(word);
     line.push_back('"');
@@ -40,13 +43,20 @@ std::string JoinCommandLine(int argc, char** argv) {
   // The words between two option names are one value that the shell split at its blanks.
   std::string value;
   bool haveValue = false;
+  bool valueDue = false;  // the last word was an option that takes a value
   for (int i = 1; i < argc; ++i) {
     std::string_view word = argv[i];
-    if (IsOptionName(word)) {
+    // "/tmp" or "/dev" right after /C or /O is a path, not an option this program has: it is
+    // kept as the value, so the option names what the user typed instead of seeing none.
+    const bool option = IsOptionName(word);
+    const bool pathValue = option && valueDue && !haveValue && !IsBatchOption(word.substr(1));
+    valueDue = false;
+    if (option && !pathValue) {
+      valueDue = BatchOptionTakesValue(word.substr(1));
       if (haveValue) AppendWord(line, value);
       value.clear();
       haveValue = false;
-      AppendWord(line, word);
+      AppendWord(line, word, /*isOption=*/true);
       continue;
     }
     if (haveValue) value.push_back(' ');

@@ -1,6 +1,8 @@
 #include "cli/study_commands.h"
 
 #include "app/owb_base.h"
+#include "cli/batch_messages.h"
+#include "cli/study_summary.h"
 #include "core/code_page.h"
 #include "exports/json_dump.h"
 #include "processing/decode_study.h"
@@ -30,8 +32,8 @@ bool LoadForDecoding(OWBBase& app, const std::string& path, std::FILE* err) {
   int osError = 0;
   const std::int32_t loaded = LoadStudy(study, path, app.schemeList, &osError);
   if (loaded != 0 && loaded != 1) {
-    std::fprintf(err, "orlenta-workbench: cannot read the study file %s: %s (result %d)\n",
-                 path.c_str(), StudyFileProblem(loaded, osError).c_str(), static_cast<int>(loaded));
+    std::fprintf(err, "orlenta-workbench: cannot open %s: %s\n", path.c_str(),
+                 OpenProblem(path, loaded, osError).c_str());
     return false;
   }
   if (DropDamagedScheme(study)) {
@@ -52,10 +54,9 @@ int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::F
   DeviceData& study = app.fileStudy;
   DefaultAnswerPrompt noPrompts;
   DecodeCounts counts;
-  std::size_t vehicles = 0;
-  const int decoded = DecodeStudy(study, false, noPrompts, &counts, [&](const DeviceData& s) {
-    vehicles += s.derived.vehicles.size();
-  });
+  StudySummary summary;
+  const int decoded = DecodeStudy(study, false, noPrompts, &counts,
+                                  [&](const DeviceData& s) { summary.AddSegment(s); });
   if (decoded == kDecodeOutOfMemory) return ReportOutOfMemory(path, err);
   std::fprintf(out, "Study:          %s\n", path.c_str());
   std::fprintf(out, "Counter:        %s, serial %s, unit ID %s\n",
@@ -63,27 +64,12 @@ int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::F
                Cp1252ToUtf8(study.identity.serialNumber.view()).c_str(),
                Cp1252ToUtf8(study.identity.unitId.view()).c_str());
   std::fprintf(out, "Site:           %s\n", Cp1252ToUtf8(study.settings.location.view()).c_str());
-  std::fprintf(out, "Scheme:         %s\n", Cp1252ToUtf8(study.schemeName.view()).c_str());
   if (decoded != 0) {
+    std::fprintf(out, "Scheme:         %s\n", Cp1252ToUtf8(study.schemeName.view()).c_str());
     std::fprintf(out, "The memory of this counter cannot be decoded.\n");
     return 0;
   }
-  std::fprintf(out, "Started:        %s (traffic from %s)\n", JsonLocalTime(study.startTime).c_str(),
-               JsonLocalTime(study.firstDataTime).c_str());
-  std::fprintf(out, "Days:           %zu, %zu busy minutes\n", study.derived.chunks.size(),
-               study.derived.binnedData.size());
-  const COUNTER_DATA& totals = study.totals;
-  std::fprintf(out, "Hits kept:      A %d  B %d  C %d  D %d\n", totals[totals_slot::HitsKept(0)],
-               totals[totals_slot::HitsKept(1)], totals[totals_slot::HitsKept(2)],
-               totals[totals_slot::HitsKept(3)]);
-  std::fprintf(out, "Vehicles:       %d (classified %zu)", totals[totals_slot::kVehicles],
-               vehicles);
-  for (int n = 1; n <= study.layout.LaneSlots(); ++n) {
-    std::fprintf(out, "%s lane %d: %d", n == 1 ? " -" : ",", n,
-                 totals[totals_slot::LaneVehicles(n)]);
-  }
-  std::fprintf(out, "\nDamage:         %d corrupted bytes, %d backward time steps\n",
-               counts.corruptedBytes, counts.backwardSteps);
+  summary.Print(study, counts, app.preferences.meters, out);
   return 0;
 }
 

@@ -175,7 +175,8 @@ TEST(AccuracyCommand, FilesThatCannotBeReadEndWithCodeTenAndTheReason) {
   command.truthPath = a.home.File("truth.csv");
   r = RunAccuracy(a.app, command);
   EXPECT_EQ(r.result, kDumpJsonUnreadable);
-  EXPECT_NE(r.err.find("cannot read the study file"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot open " + command.studyPath + ": no such file"), std::string::npos)
+      << r.err;
   EXPECT_EQ(r.out, "");
 }
 

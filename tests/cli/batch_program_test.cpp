@@ -366,6 +366,158 @@ TEST(BatchProgram, ExportsFromTheBatchAndFromARequest) {
   EXPECT_NE(request.err.find("result -10"), std::string::npos) << request.err;
 }
 
+// A line of standard error or output holds each of the words.
+void ExpectWords(const std::string& text, const std::vector<std::string>& words,
+                 const std::string& context) {
+  for (const std::string& word : words) {
+    EXPECT_NE(text.find(word), std::string::npos) << context << ": no \"" << word << "\" in\n"
+                                                  << text;
+  }
+}
+
+// Each failure says on standard error what happened, in words, and keeps its exit code.
+TEST(BatchProgram, FailuresSayWhatHappened) {
+  test::TempDir home;
+  SaveSample(home.File("sample.owb"));
+  test::WriteWholeFile(home.File("notes.owb"), "not a study, just some notes\n");
+  test::WriteWholeFile(home.File("regular.txt"), "text");
+  struct Case {
+    std::vector<std::string> words;
+    int exitCode;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {{"/O", home.File("missing.owb")}, 10, {"cannot open", "missing.owb", "no such file"}},
+      {{"/O", home.File("notes.owb")}, 10, {"notes.owb", "not a study data file"}},
+      {{"/O", home.path()}, 10, {"cannot open", "folder"}},
+      {{"/O", home.File("sample.owb"), "/S", home.File("nodir/x.owb")},
+       20,
+       {"cannot save to", "nodir/x.owb", "the folder does not exist"}},
+      {{"/O", home.File("sample.owb"), "/S", home.File("copy.txt")}, 20, {"must end in .owb"}},
+  };
+  for (const Case& c : cases) {
+    ProgramResult r = RunWorkbench(c.words, home);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.words[1] << "\n" << r.err;
+    ExpectWords(r.err, c.said, c.words.back());
+    EXPECT_EQ(r.err.find("result"), std::string::npos) << r.err;
+  }
+}
+
+// A /C value that names no serial device is refused before any port is opened: only /C without
+// a value scans the ports.
+TEST(BatchProgram, MistypedPortsAreRefusedWithoutOpeningAny) {
+  test::TempDir home;
+  test::WriteWholeFile(home.File("regular.txt"), "text");
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {{"/C", "/dev/nonexistent", "/D"}, {"/dev/nonexistent: no such device"}},
+      {{"/C", "COM3", "/D"}, {"COM3 is not a serial port", "/dev/ttyUSB0"}},
+      {{"/C", home.File("regular.txt")}, {"regular.txt is a file, not a serial device"}},
+      {{"/C", "/tmp", "/D"}, {"/tmp is a folder, not a serial device"}},
+      {{"/C", "250", "/D"}, {"there is no serial port 250"}},
+  };
+  for (const Case& c : cases) {
+    ProgramResult r = RunWorkbench(c.words, home);
+    EXPECT_EQ(r.exitCode, 100) << c.words[1] << "\n" << r.err;
+    ExpectWords(r.err, c.said, c.words[1]);
+    EXPECT_EQ(LogOf(home).find(" opened ("), std::string::npos) << LogOf(home);
+  }
+}
+
+// Options the program does not know end the run (GNU style) or are warned about (batch
+// options), as are options without their value and keywords an option does not know.
+TEST(BatchProgram, UnknownInputIsNotSilent) {
+  test::TempDir home;
+  SaveSample(home.File("sample.owb"));
+  const std::string sample = home.File("sample.owb");
+  for (const char* word : {"--bogus", "-x", "--summary-of"}) {
+    ProgramResult r = RunWorkbench({word}, home);
+    EXPECT_EQ(r.exitCode, 2) << word;
+    ExpectWords(r.err, {"unrecognized option '" + std::string(word) + "'",
+                        "Try 'orlenta-workbench --help'"},
+                word);
+    EXPECT_EQ(r.out, "");
+  }
+  ProgramResult shortHelp = RunWorkbench({"-h"}, home);
+  EXPECT_EQ(shortHelp.exitCode, 0);
+  ExpectWords(shortHelp.out, {"Command-line parameter usage:", "--summary"}, "-h");
+
+  struct Case {
+    std::vector<std::string> words;
+    int exitCode;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {{"/O", sample, "/FROB", "/S", home.File("frob.owb")},
+       0,
+       {"warning: unknown option /FROB is ignored", "/HELP"}},
+      {{"/O", sample, "/S"}, 0, {"warning: /S needs a value; it is ignored"}},
+      // No kind stored and none understood: nothing to export.
+      {{"/O", sample, "/E", "volumes"}, 50, {"warning: /E volumes is not one of", "vehicle-list"}},
+  };
+  for (const Case& c : cases) {
+    ProgramResult r = RunWorkbench(c.words, home);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.words[2] << "\n" << r.err;
+    ExpectWords(r.err, c.said, c.words[2]);
+  }
+  // The batch itself went on as before: the unknown option did not swallow the /S after it.
+  EXPECT_TRUE(std::filesystem::exists(home.File("frob.owb")));
+}
+
+// A step that succeeded says so on standard output; --quiet keeps the run silent.
+TEST(BatchProgram, SuccessLinesAndQuiet) {
+  test::TempDir home;
+  const std::string study = std::string(std::getenv("OWB_SOURCE_DIR")) +
+                            "/tests/exports/golden/small-study.owb";
+  ProgramResult r = RunWorkbench(
+      {"/O", study, "/S", home.File("copy.owb"), "/E", "class", "/EF", home.File("class.csv")},
+      home);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::regex_search(
+      r.out, std::regex("^saved .*copy\\.owb \\([0-9 ]+ vehicles?(, [0-9]+ (h|days?( [0-9]+ h)?))?\\)\n")))
+      << r.out;
+  EXPECT_NE(r.out.find("exported " + home.File("class.csv") + "\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+
+  ProgramResult quiet = RunWorkbench({"--quiet", "/O", study, "/S", home.File("quiet.owb")}, home);
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_TRUE(std::filesystem::exists(home.File("quiet.owb")));
+}
+
+// The summary of the bundled sample (a week, two lanes, metric, 183 cm, posted 80 km/h) gives
+// what an engineer checks first; a study processed with a wrong spacing says what to check.
+TEST(BatchProgram, SummaryShowsSettingsFiguresAndImplausibleOnes) {
+  test::TempDir home;
+  const std::string sample = OWB_SAMPLE_STUDY;
+  ProgramResult r = RunWorkbench({"--summary", sample}, home);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ExpectWords(r.out,
+              {"Lanes:          1 Northbound, 2 Southbound", "Units:          metric",
+               "Spacing:        183 cm, 183 cm", "Posted speed:   80 km/h", "Dwell:", "Scheme:",
+               "ADT (6 whole days)", "Mean speed km/h",
+               "85th percentile km/h", "Maximum speed km/h", "Over 80 km/h", "Class 2 ",
+               "Daily volumes:", "Data Quality:", "Classification Quality:",
+               "Channel Quality:"},
+              "sample");
+  EXPECT_EQ(r.out.find("Warning:"), std::string::npos) << r.out;
+  // The mean speed of traffic generated around 105 % of 80 km/h.
+  std::smatch mean;
+  ASSERT_TRUE(std::regex_search(r.out, mean, std::regex("Mean speed km/h +([0-9.]+)"))) << r.out;
+  EXPECT_NEAR(std::stod(mean[1]), 84.0, 4.0);
+
+  ProgramResult saved = RunWorkbench(
+      {"--quiet", "/O", sample, "/SPACING", "40", "/S", home.File("wrong.owb")}, home);
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  ProgramResult wrong = RunWorkbench({"--summary", home.File("wrong.owb")}, home);
+  ASSERT_EQ(wrong.exitCode, 0) << wrong.err;
+  ExpectWords(wrong.out, {"Warning: the median speed", "/SPACING, now 40 cm"}, "wrong spacing");
+}
+
 }  // namespace
 }  // namespace owb
 

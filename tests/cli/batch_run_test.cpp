@@ -292,14 +292,12 @@ TEST_F(BatchMessagesTest, OpenAndSaveFailuresGiveTheirReason) {
     std::string line;
   } cases[] = {
       {"/O \"" + home.File("pipe.owb") + "\"", 10,
-       "orlenta-workbench: could not open " + home.File("pipe.owb") +
-           ": not a regular file (result -2)\n"},
+       "orlenta-workbench: cannot open " + home.File("pipe.owb") + ": not a regular file\n"},
       {"/O \"" + home.File("missing.owb") + "\"", 10,
-       "orlenta-workbench: could not open " + home.File("missing.owb") +
-           ": No such file or directory (result -1)\n"},
+       "orlenta-workbench: cannot open " + home.File("missing.owb") + ": no such file\n"},
       {"/O \"" + home.File("sample.owb") + "\" /S \"" + home.File("no/folder.owb") + "\"", 20,
-       "orlenta-workbench: could not save " + home.File("no/folder.owb") +
-           ": No such file or directory (result -1)\n"},
+       "orlenta-workbench: cannot save to " + home.File("no/folder.owb") +
+           ": the folder does not exist\n"},
   };
   for (const auto& c : cases) {
     std::string errors;

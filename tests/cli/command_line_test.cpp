@@ -299,6 +299,40 @@ TEST(CommandLineText, JoinsShellWordsBackIntoOneLine) {
   EXPECT_EQ(join({"owb", "/O", "/data/site 4.owb", "/E", "class"}),
             "owb /O \"/data/site 4.owb\" /E class");
   EXPECT_EQ(join({"owb", "/LOCATION", "Main/5th", "/D"}), "owb /LOCATION \"Main/5th\" /D");
+  // A slash word that is no option, right after an option that takes a value, is that value.
+  EXPECT_EQ(join({"owb", "/C", "/tmp", "/D"}), "owb /C \"/tmp\" /D");
+  EXPECT_EQ(join({"owb", "/O", "/data", "/S", "x.owb"}), "owb /O \"/data\" /S x.owb");
+  // Elsewhere it stays an option, so that it does not join the values around it.
+  EXPECT_EQ(join({"owb", "/O", "s.owb", "/FROB", "/S", "x.owb"}), "owb /O s.owb /FROB /S x.owb");
+  EXPECT_EQ(join({"owb", "/S", "/D"}), "owb /S /D");
+}
+
+TEST(CommandLineText, WarnsAboutWhatTheRunIgnores) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"owb /O s.owb /S x.owb /E class /LAYOUT dual", {}},
+      {"owb", {}},
+      {"owb /O s.owb /frob /XYZ \"/not an option\"",
+       {"unknown option /frob is ignored (orlenta-workbench /HELP lists the options)",
+        "unknown option /XYZ is ignored (orlenta-workbench /HELP lists the options)"}},
+      {"owb /O s.owb /S", {"/S needs a value; it is ignored"}},
+      {"owb /O s.owb /s /S x.owb", {"/S needs a value; it is ignored"}},
+      {"owb /C /D /EF /ID", {"/EF needs a value; it is ignored", "/ID needs a value; it is ignored"}},
+      {"owb /O s.owb /E volumes /ET xls /MEASURE imperial",
+       {"/E volumes is not one of volume, volume-axles, speed, gap, class, all-in-one, "
+        "vehicle-list, hit-list; the option is ignored",
+        "/ET xls is not one of csv, pdf, prn; the option is ignored",
+        "/MEASURE imperial is not one of english, metric; the option is ignored"}},
+      {"owb /O s.owb /LAYOUT zigzag /ETS hours /P chart",
+       {"/P chart is not one of volume, class, speed, gap; the option is ignored",
+        "/ETS hours is not one of seconds, days, readable; the option is ignored",
+        "/LAYOUT zigzag is not one of short-long, single, median, dual, dual-multi, median-dual, "
+        "median-short-long, short-long-3, short-long-4; the option is ignored"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CommandLineWarnings(c.line), c.warnings) << c.line;
 }
 
 }  // namespace

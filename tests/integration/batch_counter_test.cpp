@@ -3,6 +3,7 @@
 // run it; and the batch's counter in the test process for port numbers, scans and units that do
 // not answer.
 
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -16,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+
 #include "cli/batch_counter.h"
+#include "cli/batch_messages.h"
 #include "app/owb_base.h"
 #include "comms/command_block.h"
 #include "comms/hex_file.h"
@@ -27,6 +31,8 @@
 #include "support/hex_image.h"
 #include "support/temp_dir.h"
 #include "support/workbench_program.h"
+
+extern char** environ;
 
 namespace owb::test {
 namespace {
@@ -102,6 +108,12 @@ TEST_P(BatchDownloadTest, SavesTheUnitsMemoryAndProcessesIt) {
   ProgramResult r = Run({"/C", Device(), "/D", "/S", home.File("study.owb")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");  // no progress bar into a file
+  EXPECT_EQ(r.out.rfind("downloaded " + GroupedNumber(static_cast<long long>(memory.size())) +
+                            " bytes from Kadence 2100 SN K2100-0042\nsaved " +
+                            home.File("study.owb") + " (",
+                        0),
+            0u)
+      << r.out;
 
   DeviceData study;
   ClassificationSchemeList none;
@@ -186,6 +198,58 @@ TEST_F(BatchCounterTest, ClearWithoutDownloadClearsAtOnce) {
   EXPECT_TRUE(UnitMemory().empty());
 }
 
+// The README's recipe: the simulator program started without options holds real traffic on a
+// firmware the batch accepts, and the batch options of a real download turn it into vehicles.
+TEST(BatchCounterProgram, TheSimulatorsDefaultUnitDownloadsToVehicles) {
+  TempDir home;
+  std::string program = COUNTER_SIM_PROGRAM;
+  int out[2];
+  int in[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(in), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, in[1]);
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(in[0]);
+  // Generating the week of traffic takes a while in a debug build.
+  std::string line;
+  char c;
+  pollfd p{out[0], POLLIN, 0};
+  while (line.find('\n') == std::string::npos && poll(&p, 1, 60000) > 0 && read(out[0], &c, 1) == 1) {
+    line.push_back(c);
+  }
+  const bool started = line.rfind("DEVICE ", 0) == 0;
+  ProgramResult r;
+  if (started) {
+    const std::string device = line.substr(7, line.size() - 8);
+    r = RunWorkbench({"/C", device, "/D", "/MEASURE", "metric", "/LAYOUT", "dual-multi",
+                      "/SPACING", "183", "/SPEED", "80", "/S", home.File("downloaded.owb")},
+                     home);
+  }
+  if (!started) kill(pid, SIGKILL);
+  EXPECT_EQ(write(in[1], "quit\n", 5), 5);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  close(out[0]);
+  close(in[1]);
+  ASSERT_TRUE(started) << line;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // "saved .../downloaded.owb (48 540 vehicles, 7 days)": thousands of vehicles over a week.
+  EXPECT_NE(r.out.find("bytes from Kadence 2100"), std::string::npos) << r.out;
+  const std::size_t saved = r.out.find("saved " + home.File("downloaded.owb") + " (");
+  ASSERT_NE(saved, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" vehicles, 7 days)", saved), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("(0 vehicles", saved), std::string::npos) << r.out;
+}
+
 struct FirmwareCase {
   const char* model;
   const char* version;
@@ -249,15 +313,19 @@ TEST_F(BatchCounterTest, UpdatesTheFirmwareFromAnImage) {
   EXPECT_NE(LogOf(home).find("Fatal error: Writing block 0 failed! (error: 3)  Update aborted."), std::string::npos);
 }
 
+// A port that is not there is refused by name before any port is opened or scanned.
 TEST_F(BatchCounterTest, MissingPortsCannotBeConnected) {
-  for (const char* port : {"/dev/owb-no-such-port", "250"}) {
+  const std::map<std::string, std::string> said = {
+      {"/dev/owb-no-such-port", "/dev/owb-no-such-port: no such device"},
+      {"250", "there is no serial port 250"}};
+  for (const auto& [port, text] : said) {
     SCOPED_TRACE(port);
     ProgramResult r = Run({"/C", port, "/D", "/S", home.File("study.owb")});
     EXPECT_EQ(r.exitCode, 100);
-    EXPECT_NE(r.err.find("no counter could be connected"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(home.File("study.owb")));
-    EXPECT_NE(LogOf(home).find(std::string("Batch: the port ") + port + " could not be opened."),
-              std::string::npos);
+    EXPECT_EQ(LogOf(home).find(" opened ("), std::string::npos) << LogOf(home);
+    EXPECT_NE(LogOf(home).find("Batch: " + text), std::string::npos) << LogOf(home);
   }
 }
 
@@ -327,7 +395,9 @@ TEST_F(CounterInProcessTest, PortWithoutAnAnsweringUnit) {
   EXPECT_EQ(RunBatchHere(counter), 100);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_FALSE(app->IsConnected());
-  EXPECT_NE(LogOf(home).find("Batch: no counter answered on the port."), std::string::npos);
+  const std::string problem = "port " + path + " opened, but no counter answered within 300 ms";
+  EXPECT_EQ(counter.Problem(), problem);
+  EXPECT_NE(LogOf(home).find("Batch: " + problem), std::string::npos) << LogOf(home);
   close(slave);
   close(master);
 }

@@ -1,0 +1,326 @@
+#include "cli/study_summary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "cli/batch_messages.h"
+#include "core/code_page.h"
+#include "processing/quality_figures.h"
+#include "processing/quality_meter.h"
+#include "schemes/classification_scheme.h"
+
+namespace owb {
+namespace {
+
+constexpr double kKmPerMile = 1.609344;
+// Below this median speed no classified road traffic runs; a wrong spacing gives such figures.
+constexpr double kLowestPlausibleMedianKmh = 15.0;
+// More unclassified vehicles than this share points at the scheme or the layout.
+constexpr double kMostPlausibleUnclassifiedShare = 0.05;
+
+bool Metric(const DeviceData& study) { return study.settings.metric != 0; }
+const char* SpeedUnit(const DeviceData& study) { return Metric(study) ? "km/h" : "mph"; }
+const char* LengthUnit(const DeviceData& study) { return Metric(study) ? "cm" : "in"; }
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string Percent(double share) { return Fixed(share * 100.0, 1) + "%"; }
+
+// "2026-01-05 08:00".
+std::string MinuteText(QVDateTime t) {
+  return t.FormatYMD("-") + " " + t.FormatHM(":");
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string ClassName(const ClassificationScheme* scheme, int vehicleClass) {
+  if (scheme == nullptr || vehicleClass < 1) return {};
+  return Cp1252ToUtf8(scheme->ClassAt(static_cast<std::size_t>(vehicleClass - 1)).description.view());
+}
+
+// The class the scheme gives vehicles it could not classify by its rules.
+bool IsUnclassifiedClass(const ClassificationScheme* scheme, int vehicleClass) {
+  if (scheme == nullptr) return false;
+  if (Lower(ClassName(scheme, vehicleClass)).find("unclassified") != std::string::npos) return true;
+  const int index = vehicleClass - 1;
+  const bool always = scheme->unclassifiedHandling == kHandlingAlwaysClassify ||
+                      scheme->reclusterOtherwise == kFurtherAlwaysClassify ||
+                      scheme->reclusterFailed == kFurtherAlwaysClassify;
+  return always && index == scheme->alwaysClass;
+}
+
+// The speed below which the given share of the speeds lie (nearest rank); speeds sorted.
+double Percentile(const std::vector<float>& sorted, double share) {
+  if (sorted.empty()) return 0.0;
+  std::size_t rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+  return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+double PostedSpeed(const DeviceData& study) {
+  const double kmh = study.processing.postedSpeed;
+  return Metric(study) ? kmh : kmh / kKmPerMile;
+}
+
+// Whole calendar days of the data: from the first midnight at or after the first data to the
+// last midnight at or before the end of the last busy minute.
+struct WholeDays {
+  std::uint64_t first = 0;  // day index (microseconds / day)
+  std::uint64_t count = 0;
+};
+
+WholeDays WholeDaysOf(const DeviceData& study) {
+  const BinList& bins = study.derived.binnedData;
+  WholeDays days;
+  if (bins.empty()) return days;
+  const std::uint64_t start = study.firstDataTime.value();
+  const std::uint64_t end = bins[bins.size() - 1].binStart.value() + QVDateTime::kMinute;
+  days.first = (start + QVDateTime::kDay - 1) / QVDateTime::kDay;
+  const std::uint64_t last = end / QVDateTime::kDay;
+  days.count = last > days.first ? last - days.first : 0;
+  return days;
+}
+
+// Vehicles of each lane (0..3) and in total (4) per calendar day, from the one-minute bins.
+std::map<std::uint64_t, std::array<std::int64_t, 5>> DailyVolumes(const DeviceData& study) {
+  std::map<std::uint64_t, std::array<std::int64_t, 5>> days;
+  const int lanes = study.layout.LaneSlots();
+  for (const BINNED_DATA& bin : study.derived.binnedData) {
+    std::array<std::int64_t, 5>& day = days[bin.binStart.value() / QVDateTime::kDay];
+    for (int n = 1; n <= lanes; ++n) {
+      day[static_cast<std::size_t>(n - 1)] += bin[bin_slot::LaneVehicles(n)];
+      day[4] += bin[bin_slot::LaneVehicles(n)];
+    }
+  }
+  return days;
+}
+
+void Row(std::FILE* out, const std::string& label, const std::vector<std::string>& cells) {
+  std::fprintf(out, "%-32s", label.c_str());
+  for (const std::string& cell : cells) std::fprintf(out, " %16s", cell.c_str());
+  std::fputc('\n', out);
+}
+
+}  // namespace
+
+void StudySummary::AddSegment(const DeviceData& segment) {
+  for (const VEHICLE_DATA& v : segment.derived.vehicles) {
+    Figures* lane = v.lane >= 1 && v.lane <= kLanes ? &figures_[v.lane - 1u] : nullptr;
+    for (Figures* f : {lane, &figures_[kLanes]}) {
+      if (f == nullptr) continue;
+      ++f->vehicles;
+      ++f->classes[v.vehicleClass];
+      if (std::isfinite(v.speed) && v.speed > 0.0) f->speeds.push_back(static_cast<float>(v.speed));
+    }
+  }
+}
+
+std::vector<std::string> StudySummary::Warnings(const DeviceData& study,
+                                                const DecodeCounts& counts) const {
+  std::vector<std::string> warnings;
+  const Figures& total = figures_[kLanes];
+  const std::string spacing =
+      "the hose spacing (/SPACING, now " +
+      std::to_string(study.layout.LaneSpacing(1, Metric(study))) + " " + LengthUnit(study) + ")";
+  std::vector<float> speeds = total.speeds;
+  std::sort(speeds.begin(), speeds.end());
+  if (!speeds.empty() && !study.layout.IsCountOnly()) {
+    const double median = Percentile(speeds, 0.5);
+    const double medianKmh = Metric(study) ? median : median * kKmPerMile;
+    const std::string medianText = Fixed(median, 1) + " " + SpeedUnit(study);
+    if (medianKmh < kLowestPlausibleMedianKmh) {
+      warnings.push_back("the median speed " + medianText +
+                         " is slower than road traffic runs: check " + spacing +
+                         " and the layout (/LAYOUT)");
+    } else if (study.processing.postedSpeed != 0 && median < PostedSpeed(study) / 2.0) {
+      warnings.push_back("the median speed " + medianText + " is under half the posted speed " +
+                         Fixed(PostedSpeed(study), 0) + " " + SpeedUnit(study) + ": check " +
+                         spacing + " and the posted speed (/SPEED)");
+    }
+  }
+  std::int64_t unclassified = 0;
+  for (const auto& [vehicleClass, count] : total.classes) {
+    if (IsUnclassifiedClass(study.studyScheme.get(), vehicleClass)) unclassified += count;
+  }
+  if (total.vehicles > 0 &&
+      static_cast<double>(unclassified) > kMostPlausibleUnclassifiedShare * total.vehicles) {
+    warnings.push_back(Percent(static_cast<double>(unclassified) / total.vehicles) +
+                       " of the vehicles are unclassified: check the scheme (/SCHEME, now " +
+                       Cp1252ToUtf8(study.schemeName.view()) + ") and the layout (/LAYOUT)");
+  }
+  if (counts.corruptedBytes > 0) {
+    warnings.push_back(GroupedNumber(counts.corruptedBytes) +
+                       " bytes of the memory are corrupted: the counter's memory or the download "
+                       "is damaged, or the study was read with the wrong counter model");
+  }
+  std::int64_t hits = 0;
+  for (int h = 0; h < 4; ++h) hits += study.totals[totals_slot::HitsKept(h)];
+  if (hits > 0 && study.totals[totals_slot::kVehicles] == 0) {
+    warnings.push_back("no vehicles were found in " + GroupedNumber(hits) +
+                       " hose hits: check the layout (/LAYOUT) and the channel order (/CHANNELS)");
+  }
+  return warnings;
+}
+
+void StudySummary::Print(const DeviceData& study, const DecodeCounts& counts,
+                         const MeterSettings& meters, std::FILE* out) const {
+  const bool metric = Metric(study);
+  const int lanes = study.layout.LaneSlots();
+  const COUNTER_DATA& totals = study.totals;
+
+  std::string laneList;
+  for (int n = 1; n <= lanes; ++n) {
+    const std::string name = Cp1252ToUtf8(study.layout.lanes[static_cast<std::size_t>(n - 1)].name.view());
+    laneList += (n > 1 ? ", " : "") + std::to_string(n) + " " + (name.empty() ? "(no name)" : name);
+  }
+  std::fprintf(out, "Lanes:          %s\n", lanes == 0 ? "none" : laneList.c_str());
+  std::fprintf(out, "Units:          %s (%s, %s)\n", metric ? "metric" : "English", SpeedUnit(study),
+               LengthUnit(study));
+  std::string spacings;
+  for (int n = 1; n <= lanes; ++n) {
+    spacings += (n > 1 ? ", " : "") + std::to_string(study.layout.LaneSpacing(n, metric)) + " " +
+                LengthUnit(study);
+  }
+  std::fprintf(out, "Layout:         %s\n", study.layout.Describe(metric).c_str());
+  std::fprintf(out, "Spacing:        %s\n", spacings.empty() ? "none" : spacings.c_str());
+  std::fprintf(out, "Dwell:          %s ms\n",
+               Fixed(study.processing.dwellA * 1000.0, 0).c_str());
+  std::fprintf(out, "Posted speed:   %s\n",
+               study.processing.postedSpeed == 0
+                   ? "not set"
+                   : (Fixed(PostedSpeed(study), 0) + " " + SpeedUnit(study)).c_str());
+  std::fprintf(out, "Scheme:         %s\n", Cp1252ToUtf8(study.schemeName.view()).c_str());
+
+  const BinList& bins = study.derived.binnedData;
+  const WholeDays whole = WholeDaysOf(study);
+  if (bins.empty()) {
+    std::fprintf(out, "Data:           none\n");
+  } else {
+    std::fprintf(out, "Data:           %s to %s, %s (%llu whole %s)\n",
+                 MinuteText(study.firstDataTime).c_str(),
+                 MinuteText(bins[bins.size() - 1].binStart).c_str(), DataLengthText(study).c_str(),
+                 static_cast<unsigned long long>(whole.count), whole.count == 1 ? "day" : "days");
+  }
+  std::fprintf(out, "Hits kept:      A %d  B %d  C %d  D %d\n", totals[totals_slot::HitsKept(0)],
+               totals[totals_slot::HitsKept(1)], totals[totals_slot::HitsKept(2)],
+               totals[totals_slot::HitsKept(3)]);
+
+  // The table: the total first, then each lane.
+  std::vector<std::size_t> columns{kLanes};
+  std::vector<std::string> header{"Total"};
+  for (int n = 1; n <= lanes; ++n) {
+    columns.push_back(static_cast<std::size_t>(n - 1));
+    header.push_back("Lane " + std::to_string(n));
+  }
+  std::fputc('\n', out);
+  Row(out, "", header);
+  auto row = [&](const std::string& label, auto cell) {
+    std::vector<std::string> cells;
+    for (std::size_t column : columns) cells.push_back(cell(column));
+    Row(out, label, cells);
+  };
+  auto counted = [&](std::size_t column) -> std::int64_t {
+    return column == kLanes ? totals[totals_slot::kVehicles]
+                            : totals[totals_slot::LaneVehicles(static_cast<int>(column) + 1)];
+  };
+  row("Vehicles", [&](std::size_t c) { return GroupedNumber(counted(c)); });
+
+  const auto daily = DailyVolumes(study);
+  if (whole.count > 0) {
+    row("ADT (" + std::to_string(whole.count) + " whole " + (whole.count == 1 ? "day)" : "days)"),
+        [&](std::size_t c) {
+          std::int64_t sum = 0;
+          for (const auto& [day, volumes] : daily) {
+            if (day >= whole.first && day < whole.first + whole.count) sum += volumes[c];
+          }
+          return GroupedNumber(std::llround(static_cast<double>(sum) / whole.count));
+        });
+  }
+  std::array<std::vector<float>, kLanes + 1> sorted;
+  for (std::size_t c = 0; c <= kLanes; ++c) {
+    sorted[c] = figures_[c].speeds;
+    std::sort(sorted[c].begin(), sorted[c].end());
+  }
+  auto speedRow = [&](const std::string& label, auto figure) {
+    row(label, [&](std::size_t c) {
+      return sorted[c].empty() ? std::string("-") : Fixed(figure(sorted[c]), 1);
+    });
+  };
+  const std::string unit = SpeedUnit(study);
+  speedRow("Mean speed " + unit, [](const std::vector<float>& s) {
+    double sum = 0.0;
+    for (float v : s) sum += v;
+    return sum / static_cast<double>(s.size());
+  });
+  speedRow("85th percentile " + unit, [](const std::vector<float>& s) { return Percentile(s, 0.85); });
+  speedRow("Maximum speed " + unit, [](const std::vector<float>& s) { return double(s.back()); });
+  if (study.processing.postedSpeed != 0) {
+    const double posted = PostedSpeed(study);
+    row("Over " + Fixed(posted, 0) + " " + unit, [&](std::size_t c) {
+      if (sorted[c].empty()) return std::string("-");
+      const auto over = sorted[c].end() - std::upper_bound(sorted[c].begin(), sorted[c].end(),
+                                                           static_cast<float>(posted));
+      return Percent(static_cast<double>(over) / static_cast<double>(sorted[c].size()));
+    });
+  }
+
+  // The class table: count and share of each class the study saw; the unclassified last.
+  const ClassificationScheme* scheme = study.studyScheme.get();
+  std::vector<int> classes;
+  for (const auto& [vehicleClass, count] : figures_[kLanes].classes) classes.push_back(vehicleClass);
+  std::stable_partition(classes.begin(), classes.end(),
+                        [&](int c) { return !IsUnclassifiedClass(scheme, c); });
+  for (int vehicleClass : classes) {
+    std::string name = ClassName(scheme, vehicleClass);
+    if (name.size() > 22) name.resize(22);
+    const std::string label = (IsUnclassifiedClass(scheme, vehicleClass) ? "Unclassified " : "Class ") +
+                              std::to_string(vehicleClass) + (name.empty() ? "" : " " + name);
+    row(label, [&](std::size_t c) {
+      const auto found = figures_[c].classes.find(vehicleClass);
+      const std::int64_t count = found == figures_[c].classes.end() ? 0 : found->second;
+      const double share = figures_[c].vehicles == 0
+                               ? 0.0
+                               : static_cast<double>(count) / static_cast<double>(figures_[c].vehicles);
+      return GroupedNumber(count) + " " + Fixed(share * 100.0, 1) + "%";
+    });
+  }
+  std::fputc('\n', out);
+
+  if (!daily.empty()) {
+    std::fprintf(out, "Daily volumes:  ");
+    bool first = true;
+    for (const auto& [day, volumes] : daily) {
+      QVDateTime date;
+      date.setValue(day * QVDateTime::kDay);
+      const bool partial = day < whole.first || day >= whole.first + whole.count;
+      std::fprintf(out, "%s%s %s %s%s", first ? "" : ", ", std::string(date.DayName()).substr(0, 3).c_str(),
+                   date.FormatYMD("-").c_str(), GroupedNumber(volumes[4]).c_str(),
+                   partial ? " (part)" : "");
+      first = false;
+    }
+    std::fputc('\n', out);
+  }
+  const double figures[kMeterCount] = {DataQuality(totals), ClassificationQuality(totals, study.layout),
+                                       ChannelQuality(totals, study.layout)};
+  for (int m = 0; m < kMeterCount; ++m) {
+    const MeterDisplay shown = ShowMeter(meters.meters[static_cast<std::size_t>(m)], figures[m]);
+    std::string label = std::string(MeterName(m)) + ":";
+    std::fprintf(out, "%-24s%s\n", label.c_str(),
+                 shown.text.empty() ? (Fixed(figures[m], 1) + "%").c_str() : shown.text.c_str());
+  }
+  std::fprintf(out, "Damage:         %d corrupted bytes, %d backward time steps\n",
+               counts.corruptedBytes, counts.backwardSteps);
+  for (const std::string& warning : Warnings(study, counts)) {
+    std::fprintf(out, "Warning: %s\n", warning.c_str());
+  }
+}
+
+}  // namespace owb
