@@ -12,6 +12,7 @@
 #include "exports/csv_export.h"
 #include "exports/default_export_files.h"
 #include "exports/export_driver.h"
+#include "crlf_lines.h"
 #include "reports/report_fixture.h"
 #include "support/temp_dir.h"
 
@@ -19,21 +20,6 @@ namespace owb::test {
 namespace {
 
 constexpr std::uint32_t kLane1 = 1u, kLane2 = 2u;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(at) + "<no CR LF>");
-      break;
-    }
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
@@ -61,7 +47,7 @@ struct CsvRun {
     result = exports.Export(study, files, "", range);
     return result;
   }
-  std::vector<std::string> File(const std::string& name) { return Lines(ReadWholeFile(dir.File(name))); }
+  std::vector<std::string> File(const std::string& name) { return CrlfLines(ReadWholeFile(dir.File(name))); }
 };
 
 // The value of a header line "label","value".

@@ -9,26 +9,12 @@
 
 #include "exports/geocounts_export.h"
 #include "exports/wsdot_export.h"
+#include "crlf_lines.h"
 #include "reports/report_fixture.h"
 #include "support/temp_dir.h"
 
 namespace owb::test {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(at) + "<no CR LF>");
-      break;
-    }
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
 
 struct ExportRun {
   TempDir dir;
@@ -48,7 +34,7 @@ struct ExportRun {
     result = exports.Export(study, files, station, range);
     std::vector<std::vector<std::string>> out;
     for (const std::string& path : exports.writtenFiles())
-      out.push_back(Lines(ReadWholeFile(path)));
+      out.push_back(CrlfLines(ReadWholeFile(path)));
     return out;
   }
 };

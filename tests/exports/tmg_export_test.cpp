@@ -9,26 +9,12 @@
 #include <vector>
 
 #include "exports/tmg_export.h"
+#include "crlf_lines.h"
 #include "reports/report_fixture.h"
 #include "support/temp_dir.h"
 
 namespace owb::test {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(at) + "<no CR LF>");
-      break;
-    }
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
@@ -69,7 +55,7 @@ struct TmgRun {
     return exports.Export(study, files, "", range, fields);
   }
   std::vector<std::string> File(const std::string& name) {
-    return Lines(ReadWholeFile(dir.File(name)));
+    return CrlfLines(ReadWholeFile(dir.File(name)));
   }
 };
 
@@ -271,7 +257,7 @@ TEST(TmgSpeed, RecordsListEveryBinWithTheSchemeCode) {
     ASSERT_EQ(TMGExport(fields, provider.custom).WriteSpeed(file, 1, s.study.speedBins),
               kTmgWritten);
     ASSERT_TRUE(file.Close());
-    const std::vector<std::string> lines = Lines(ReadWholeFile(dir.File("s.spd")));
+    const std::vector<std::string> lines = CrlfLines(ReadWholeFile(dir.File("s.spd")));
     ASSERT_EQ(lines.size(), 1u);
     std::string expected = "T|6|STATION1|1|1|2025|03|04|10|60|" + std::string(c.scheme) + "|" +
                            std::to_string(c.bins) + "|0|";
@@ -318,7 +304,7 @@ TEST(TmgVehicles, OneRecordPerVehicleInTheRange) {
   ASSERT_TRUE(file.Create(dir.File("v.ivr")));
   records.Write(file, vehicles);
   ASSERT_TRUE(file.Close());
-  EXPECT_EQ(Lines(ReadWholeFile(dir.File("v.ivr"))),
+  EXPECT_EQ(CrlfLines(ReadWholeFile(dir.File("v.ivr"))),
             (std::vector<std::string>{
                 "I|6|STATION1|1|1|2025|03|04|01|02|03|45|C||453|5|3||130|42",
                 "I|6|STATION1|5|2|2025|03|04|01|03|20|00|C||600|2|2|",
