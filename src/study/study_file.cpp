@@ -1,8 +1,10 @@
 #include "study/study_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 
 #include "core/byte_reader.h"
@@ -411,16 +413,26 @@ std::int32_t LoadStudy(DeviceData& study, const std::string& path,
   InputFile file;
   const bool owb = ext == ".owb";
   std::int32_t result = ReadResultOf(file.Open(path, owb ? kLargestStudyFile : kLargestLegacyStudyFile));
-  if (result == kStudyFileOk) {
-    if (owb) {
-      result = ReadOwbFile(study, file);
-    } else {
-      std::vector<std::uint8_t> bytes;
-      result = ReadResultOf(file.ReadAppend(bytes, file.remaining()));
-      if (result == kStudyFileOk) result = LoadLegacyStudy(study, bytes, schemes);
+  int readError = 0;
+  try {
+    if (result == kStudyFileOk) {
+      if (owb) {
+        result = ReadOwbFile(study, file);
+      } else {
+        std::vector<std::uint8_t> bytes;
+        result = ReadResultOf(file.ReadAppend(bytes, file.remaining()));
+        if (result == kStudyFileOk) result = LoadLegacyStudy(study, bytes, schemes);
+      }
     }
+    readError = file.osError();
+  } catch (const std::bad_alloc&) {
+    // A study larger than the memory left: the file cannot be opened, and the reason says why.
+    study.rawMemory.clear();
+    study.rawMemory.shrink_to_fit();
+    result = kStudyFileCannotOpen;
+    readError = ENOMEM;
   }
-  if (osError != nullptr) *osError = file.osError();
+  if (osError != nullptr) *osError = readError;
   if (result == kStudyFileOk || result == kStudyFileSeveralStudies) {
     study.modified = 0;
     study.fileName = FileNamePart(path);

@@ -19,7 +19,16 @@
 namespace owb {
 namespace {
 
-TEST(BatchMemory, ProcessingThatRunsOutOfMemoryFailsAndSavesNothing) {
+// A batch run that opens a study of a busy day and saves it, under an allocator that refuses
+// every request of at least refuseFrom bytes.
+struct MemoryRun {
+  int code = 0;
+  std::size_t refused = 0;
+  std::string errors;
+  bool saved = false;
+};
+
+MemoryRun RunBusyDay(std::size_t refuseFromAboveFile, std::size_t refuseBelowFile = 0) {
   test::TempDir home;
   test::TempDir share;
   OWBBase app({[&home](std::string_view name) -> std::optional<std::string> {
@@ -40,7 +49,8 @@ TEST(BatchMemory, ProcessingThatRunsOutOfMemoryFailsAndSavesNothing) {
   test::SetUpStudy(sample, test::StreamEncoding::kNibbleHigh, test::OneLanePair(300));
   sample.status.studyStart = QVDateTime::FromParts(2024, 3, 5, 0, 0, 0).ToPacked();
   sample.rawMemory = memory.bytes();
-  ASSERT_EQ(SaveStudy(sample, home.File("long.owb"), SaveStamp{}), kStudyFileOk);
+  MemoryRun run;
+  EXPECT_EQ(SaveStudy(sample, home.File("long.owb"), SaveStamp{}), kStudyFileOk);
 
   const std::string out = home.File("out.owb");
   app.Initialize("1.0.0.1", false,
@@ -49,22 +59,36 @@ TEST(BatchMemory, ProcessingThatRunsOutOfMemoryFailsAndSavesNothing) {
   char* text = nullptr;
   std::size_t length = 0;
   std::FILE* err = open_memstream(&text, &length);
-  int code = 0;
-  std::size_t refused = 0;
   {
-    test::FailingAllocations noMemory(std::filesystem::file_size(home.File("long.owb")) + 4096);
-    code = RunBatch(app, params, nullptr, stdout, err);
-    refused = noMemory.refused();
+    const std::size_t fileSize = std::filesystem::file_size(home.File("long.owb"));
+    test::FailingAllocations noMemory(fileSize + refuseFromAboveFile - refuseBelowFile);
+    run.code = RunBatch(app, params, nullptr, stdout, err);
+    run.refused = noMemory.refused();
   }
   std::fclose(err);
-  const std::string errors(text, length);
+  run.errors.assign(text, length);
   std::free(text);
+  run.saved = std::filesystem::exists(out);
+  return run;
+}
 
-  EXPECT_GT(refused, 0u);
-  EXPECT_EQ(code, kBatchCannotOpen);
-  EXPECT_EQ(errors,
+TEST(BatchMemory, ProcessingThatRunsOutOfMemoryFailsAndSavesNothing) {
+  const MemoryRun run = RunBusyDay(4096);
+  EXPECT_GT(run.refused, 0u);
+  EXPECT_EQ(run.code, kBatchCannotOpen);
+  EXPECT_EQ(run.errors,
             "orlenta-workbench: processing the study ran out of memory; nothing was saved\n");
-  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(run.saved);
+}
+
+// A study file larger than the memory left cannot be opened, and the message says why.
+TEST(BatchMemory, AStudyLargerThanTheMemoryLeftCannotBeOpened) {
+  const MemoryRun run = RunBusyDay(0, 1);
+  EXPECT_GT(run.refused, 0u);
+  EXPECT_EQ(run.code, kBatchCannotOpen);
+  EXPECT_NE(run.errors.find("cannot open "), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("memory"), std::string::npos) << run.errors;
+  EXPECT_FALSE(run.saved);
 }
 
 }  // namespace
