@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -259,7 +260,8 @@ void DataOverview::ShowCharts(const DeviceData& s, const OverviewView& v) {
   }
   double most = 1.0;
   auto* timeAxis = new QDateTimeAxis;
-  timeAxis->setFormat(s.settings.metric != 0 ? QStringLiteral("dd/MM hh:mm") : QStringLiteral("MM/dd hh:mm"));
+  // Days only: a study spans days, and the hours would not fit between the ticks.
+  timeAxis->setFormat(s.settings.metric != 0 ? QStringLiteral("dd/MM") : QStringLiteral("MM/dd"));
   timeAxis->setTickCount(5);
   auto* countAxis = new QValueAxis;
   countAxis->setLabelFormat(QStringLiteral("%d"));
@@ -304,7 +306,8 @@ void DataOverview::ShowCharts(const DeviceData& s, const OverviewView& v) {
       if (caption.empty()) continue;
       QString label = FromSystemText(caption);
       label.remove(QStringLiteral(" MPH")).remove(QStringLiteral(" KPH"));
-      categories << label;
+      // The lower end of each bin only: whole ranges do not fit under a bar of a narrow panel.
+      categories << label.section(QLatin1Char('-'), 0, 0);
       *set << QString::fromStdString(row[static_cast<std::size_t>(2 * half + 1)]).toDouble();
     }
   }
@@ -314,7 +317,10 @@ void DataOverview::ShowCharts(const DeviceData& s, const OverviewView& v) {
   speeds->addSeries(series);
   auto* binAxis = new QBarCategoryAxis;
   binAxis->append(categories);
-  binAxis->setLabelsAngle(-90);
+  // Fifteen or more bins share the panel's width: a smaller type keeps each bin's label whole.
+  QFont labelFont = binAxis->labelsFont();
+  labelFont.setPointSizeF(labelFont.pointSizeF() * 0.7);
+  binAxis->setLabelsFont(labelFont);
   auto* vehicleAxis = new QValueAxis;
   vehicleAxis->setLabelFormat(QStringLiteral("%d"));
   speeds->addAxis(binAxis, Qt::AlignBottom);
