@@ -182,7 +182,7 @@ void TMainForm::CreatePanels() {
   details_ = new AdditionalDetails(this);
   detailsPanel_ = AddPanel("Additional Details", "AdditionalDetailsPanel", details_, Qt::RightDockWidgetArea);
   // Panels whose contents other parts of the program provide.
-  AddPanel("Classification Rules", "ClassificationRulesPanel", nullptr, Qt::RightDockWidgetArea);
+  CreateSchemeEditorPanel();
   AddPanel("Database View", "DatabaseViewPanel", nullptr, Qt::BottomDockWidgetArea);
   AddPanel("Preferences", "PreferencesPanel", nullptr, Qt::RightDockWidgetArea);
 
@@ -278,7 +278,7 @@ void TMainForm::CreateMenus() {
 
   QMenu* online = menuBar()->addMenu(QStringLiteral("&Online"));
   actionCheckForUpdates_ = AddAction(online, "&Check For Updates", "MenuCheckForUpdates");
-  menuBar()->addMenu(QStringLiteral("&Advanced"));
+  AddSchemeEditorEntry(menuBar()->addMenu(QStringLiteral("&Advanced")));
   menuBar()->addMenu(QStringLiteral("&Help"));
 
   // Exports, reports and the preferences dialog are separate dialogs of their own.
@@ -391,6 +391,7 @@ void TMainForm::UpdateActions() {
   setupFrame_->continueButton->setEnabled(idle);
   connectionBar_->scanButton->setEnabled(!threadCreated_ && !scanning_);
   actionCheckForUpdates_->setEnabled(idle);
+  UpdateSchemeEditorStudy(idle);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

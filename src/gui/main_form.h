@@ -47,6 +47,7 @@ class TFrameAutomaticCounterSetup4Channel;
 class AdditionalDetails;
 class TimestampList;
 class TimestampGraph;
+class TSchemeEditorPage;
 class TPanel;
 class TBQWebUpdaterForm;
 class HttpClient;
@@ -137,6 +138,10 @@ class TMainForm : public QMainWindow {
   void MenuShowAdditionalDetailsClick(bool shown);
   void MenuTimestampGraphClick();
   void MenuTimestampListClick();
+  // The scheme editor in the "Classification Rules" panel; told when the open study's scheme
+  // was saved there.
+  void MenuSchemeEditorClick();
+  void SchemeEditorStudySchemeSaved(std::int32_t schemeId);
 
   // Runs a unit command; with prompting allowed a locked unit (121) brings up the password form
   // until a password opens the unit or the user leaves the form, and the command runs once more.
@@ -157,6 +162,10 @@ class TMainForm : public QMainWindow {
   void CreateBottomBar();
   void CreateStatusBar();
   void CreateTimers();
+  void CreateSchemeEditorPanel();
+  void AddSchemeEditorEntry(QMenu* menu);
+  // The editor's "Test on study" works on the study shown, while the window is idle.
+  void UpdateSchemeEditorStudy(bool idle);
   void FillPorts();
   TPanel* AddPanel(const char* caption, const char* name, QWidget* content, Qt::DockWidgetArea area);
   QAction* AddAction(QMenu* menu, const char* caption, const char* name);
@@ -238,6 +247,8 @@ class TMainForm : public QMainWindow {
   AdditionalDetails* details_ = nullptr;
   TimestampList* timestampList_ = nullptr;
   TimestampGraph* timestampGraph_ = nullptr;
+  TPanel* schemePanel_ = nullptr;
+  TSchemeEditorPage* schemePage_ = nullptr;
   DeviceData* setupStudy_ = nullptr;  // the study the settings screen was opened for
   ConnectionBar* connectionBar_ = nullptr;
   NotConnectedFrame* notConnected_ = nullptr;

@@ -8,11 +8,21 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include <filesystem>
 
 #include "gui/device_frames.h"
 #include "gui/layout_selection_form.h"
+#include "gui/scheme_editor_page.h"
+#include "gui/scheme_rules_tab.h"
+#include "gui/scheme_trial_view.h"
+#include "gui/scheme_unclassified_tab.h"
+#include "settings/scheme_editor_settings.h"
 #include "gui/timestamp_graph.h"
 #include "gui_fixture.h"
 
@@ -164,6 +174,43 @@ TEST_F(Screenshots, FirmwareUpdate) {
   auto* frame = Find<DeviceFrame>("AutomaticCounterFrame");
   ASSERT_TRUE(WaitFor([&] { return frame->info->version->text() == "V2.31" && !window->busy(); }));
   Save("10-firmware-updated");
+}
+
+// The scheme editor's tabs with a copy of the FHWA scheme chosen, and a trial of it on the sample
+// study.
+TEST_F(Screenshots, SchemeEditor) {
+  StartApp();
+  OpenWindow();
+  const std::string study = home.File("sample.owb");
+  std::filesystem::copy_file(OWB_SAMPLE_STUDY, study);
+  window->OpenStudyFile(study);
+  Trigger("MenuSchemeEditor");
+  auto* page = window->findChild<TSchemeEditorPage*>(QStringLiteral("SchemeEditorPage"));
+  ASSERT_NE(page, nullptr);
+  page->scheme->setCurrentIndex(page->scheme->findText(QStringLiteral("FHWA")));
+  page->scheme->activated(page->scheme->currentIndex());
+  QTest::mouseClick(page->copyButton, Qt::LeftButton);
+  QTest::keyClicks(page->accessCode, QString::fromLatin1(kDefaultSchemeAccessCode));
+  const QSize size(980, 760);
+  const char* names[] = {"11-scheme-classes", "12-scheme-rules", "13-scheme-unclassified", "14-scheme-advanced"};
+  for (int tab = 0; tab < 4; ++tab) {
+    page->tabs->setCurrentIndex(tab);
+    if (tab == 1) {
+      QTreeWidget* tree = page->rules->tree;
+      tree->setCurrentItem(tree->topLevelItem(std::min(2, tree->topLevelItemCount() - 1)));
+    }
+    if (tab == 2) page->unclassified->handling->button(kHandlingRecluster)->click();
+    SavePanel("ClassificationRulesPanel", names[tab], size);
+  }
+  // A trial that moves the third top-level rule's vehicles to class 2.
+  page->tabs->setCurrentIndex(1);
+  page->rules->resultValue->setText(QStringLiteral("2"));
+  page->rules->resultValue->editingFinished();
+  QTest::mouseClick(page->testButton, Qt::LeftButton);
+  ASSERT_TRUE(page->trial->isVisible());
+  QApplication::processEvents();
+  QTest::qWait(200);
+  EXPECT_TRUE(page->trial->grab().save(QStringLiteral(OWB_SCREENSHOT_DIR "/15-scheme-trial.png")));
 }
 
 }  // namespace
