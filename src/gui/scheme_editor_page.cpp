@@ -54,6 +54,10 @@ int WholeOrZero(const QString& text) { return static_cast<int>(NumberOrZero(text
 
 QString Number(std::uint32_t v) { return QString::number(v); }
 
+// Lengths shown in inches do not come back to the same centimetres, so a field is only taken
+// when the user changed what it showed.
+bool Edited(const QLineEdit* field, const QString& shown) { return field->text().trimmed() != shown; }
+
 void SetTextIfChanged(QLineEdit* field, const QString& text) {
   if (field->text() != text) field->setText(text);
 }
@@ -486,8 +490,13 @@ void TSchemeEditorPage::TakeClassCell(int row, int column) {
 
 void TSchemeEditorPage::TakeSpacings() {
   if (refreshing_ || !editor_->hasScheme()) return;
-  editor_->SetGroupAxleSpacing(NumberOrZero(rules->groupAxleSpacing->text()));
-  editor_->SetMaxAxleSpacing(NumberOrZero(rules->maxAxleSpacing->text()));
+  const ClassificationScheme& s = editor_->scheme();
+  if (Edited(rules->groupAxleSpacing, Number(editor_->ShownSpacing(s.groupAxleSpacing)))) {
+    editor_->SetGroupAxleSpacing(NumberOrZero(rules->groupAxleSpacing->text()));
+  }
+  if (Edited(rules->maxAxleSpacing, Number(editor_->ShownSpacing(s.maxAxleSpacing)))) {
+    editor_->SetMaxAxleSpacing(NumberOrZero(rules->maxAxleSpacing->text()));
+  }
   ShowSpacings();
 }
 
@@ -495,6 +504,14 @@ void TSchemeEditorPage::TakeDetails(QObject* field) {
   const RuleIndex rule = SelectedRule();
   if (refreshing_ || rule == kNoRule) return;
   SchemeRulesTab& r = *rules;
+  const RULE_DATA& d = editor_->scheme().rule(rule);
+  if (auto* text = qobject_cast<QLineEdit*>(field)) {
+    const QString shown = text == r.target      ? Number(d.testIndex)
+                          : text == r.minValue  ? Number(editor_->ShownMin(rule))
+                          : text == r.maxValue  ? Number(editor_->ShownMax(rule))
+                                                : Number(d.resultValue);
+    if (!Edited(text, shown)) return;
+  }
   if (field == r.testType && r.testType->currentIndex() >= 0) {
     editor_->SetTestType(rule, static_cast<std::uint32_t>(r.testType->currentIndex()));
   } else if (field == r.resultType && r.resultType->currentIndex() >= 0) {
@@ -543,11 +560,18 @@ void TSchemeEditorPage::RuleCommand(int command) {
 void TSchemeEditorPage::TakeUnclassified() {
   if (refreshing_ || !editor_->hasScheme()) return;
   SchemeUnclassifiedTab& u = *unclassified;
-  editor_->SetReclusterMinAxles(WholeOrZero(u.minAxles->text()));
-  editor_->SetReclusterMinGroups(WholeOrZero(u.minGroups->text()));
-  editor_->SetReclusterMinLength(NumberOrZero(u.minLength->text()));
-  editor_->SetAlwaysCount(WholeOrZero(u.alwaysCount->text()));
-  editor_->SetDivideBy(static_cast<float>(NumberOrZero(u.divideBy->text())));
+  const ClassificationScheme& s = editor_->scheme();
+  if (Edited(u.minAxles, Number(s.reclusterMinAxles))) editor_->SetReclusterMinAxles(WholeOrZero(u.minAxles->text()));
+  if (Edited(u.minGroups, Number(s.reclusterMinGroups))) {
+    editor_->SetReclusterMinGroups(WholeOrZero(u.minGroups->text()));
+  }
+  if (Edited(u.minLength, Number(editor_->ShownReclusterMinLength()))) {
+    editor_->SetReclusterMinLength(NumberOrZero(u.minLength->text()));
+  }
+  if (Edited(u.alwaysCount, Number(s.alwaysCount))) editor_->SetAlwaysCount(WholeOrZero(u.alwaysCount->text()));
+  if (Edited(u.divideBy, QString::fromStdString(FormatDivisor(s.divideBy)))) {
+    editor_->SetDivideBy(static_cast<float>(NumberOrZero(u.divideBy->text())));
+  }
   ShowUnclassified();
 }
 
@@ -560,8 +584,13 @@ void TSchemeEditorPage::TakeTableCell(int row, int column) {
     editor_->SetTablePercent(row, ok ? std::optional<int>(percent) : std::nullopt);
   } else if (column <= 2) {
     editor_->SetTableAxles(row, WholeOrZero(text(1)), WholeOrZero(text(2)));
-  } else {
+  } else if (row < editor_->scheme().classCount) {
+    // The length not edited keeps its centimetres (its inches would not come back the same).
+    const CLASS_TABLE_DATA was = editor_->scheme().TableAt(static_cast<std::size_t>(row));
     editor_->SetTableLengths(row, NumberOrZero(text(3)), NumberOrZero(text(4)));
+    CLASS_TABLE_DATA& now = editor_->scheme().classTable[static_cast<std::size_t>(row)];
+    if (column == 4) now.minLength = was.minLength;
+    if (column == 3) now.maxLength = was.maxLength;
   }
   // Later, so the cell being left is not rebuilt under the table's own hands.
   QMetaObject::invokeMethod(this, [this] { ShowUnclassified(); }, Qt::QueuedConnection);
