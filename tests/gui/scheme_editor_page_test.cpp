@@ -49,6 +49,8 @@ class SchemeEditorPageTest : public MainWindowTest {
     QTest::mouseClick(page->copyButton, Qt::LeftButton);
     ASSERT_EQ(page->scheme->currentText(), QStringLiteral("FHWA Copy (*)"));
   }
+  // The rules tab in front, where the user types into the tree and the details.
+  void ShowRulesTab() { page->tabs->setCurrentWidget(page->rules); }
   void Type(QLineEdit* field, const QString& text) {
     field->setFocus();
     field->selectAll();
@@ -56,11 +58,6 @@ class SchemeEditorPageTest : public MainWindowTest {
     QTest::keyClick(field, Qt::Key_Return);
   }
   void SelectRow(QTreeWidgetItem* item) { tree()->setCurrentItem(item); }
-  std::vector<QTreeWidgetItem*> TopItems() {
-    std::vector<QTreeWidgetItem*> items;
-    for (int i = 0; i < tree()->topLevelItemCount(); ++i) items.push_back(tree()->topLevelItem(i));
-    return items;
-  }
   RuleIndex RuleOf(QTreeWidgetItem* item) { return item->data(0, Qt::UserRole + 1).toInt(); }
   const RULE_DATA& Rule(QTreeWidgetItem* item) { return editor().scheme().rule(RuleOf(item)); }
 
@@ -98,6 +95,7 @@ TEST_F(SchemeEditorPageTest, ChoosingASchemeShowsItsClassesAndRules) {
 
 TEST_F(SchemeEditorPageTest, RuleCommandsUpdateTheTreeAndTheSelection) {
   ChooseFhwaCopy();
+  ShowRulesTab();
   const int before = tree()->topLevelItemCount();
   ASSERT_GE(before, 2);
   QTreeWidgetItem* first = tree()->topLevelItem(0);
@@ -141,6 +139,7 @@ TEST_F(SchemeEditorPageTest, RuleCommandsUpdateTheTreeAndTheSelection) {
 
 TEST_F(SchemeEditorPageTest, DetailsChangeTheRuleAndItsTextAtOnce) {
   ChooseFhwaCopy();
+  ShowRulesTab();
   tree()->setCurrentItem(nullptr);
   QTest::mouseClick(page->rules->newRule, Qt::LeftButton);
   QTreeWidgetItem* item = tree()->currentItem();
@@ -149,8 +148,8 @@ TEST_F(SchemeEditorPageTest, DetailsChangeTheRuleAndItsTextAtOnce) {
 
   r.testType->setCurrentIndex(kTestAxleSpacing);
   r.testType->activated(kTestAxleSpacing);
-  EXPECT_TRUE(r.target->isVisible());
-  EXPECT_TRUE(r.minUnit->isVisible());
+  EXPECT_FALSE(r.target->isHidden());
+  EXPECT_FALSE(r.minUnit->isHidden());
   EXPECT_FALSE(r.resultValue->isHidden());  // Classify shows its class
 
   // Whole inches typed are shown again unchanged; centimetres are stored.
@@ -204,13 +203,13 @@ TEST_F(SchemeEditorPageTest, DeleteAndRenameOnlyForTheUsersSchemes) {
   // Rename: the name field in place of the list, "Done" to finish.
   QTest::mouseClick(page->renameButton, Qt::LeftButton);
   EXPECT_EQ(page->renameButton->text(), QStringLiteral("Done"));
-  EXPECT_TRUE(page->name->isVisible());
+  EXPECT_FALSE(page->name->isHidden());
   EXPECT_EQ(page->name->text(), QStringLiteral("FHWA Copy"));
   EXPECT_FALSE(page->deleteButton->isEnabled());
   page->name->setText(QStringLiteral("Trucks / Buses"));
   QTest::mouseClick(page->renameButton, Qt::LeftButton);
   EXPECT_EQ(page->renameButton->text(), QStringLiteral("Rename"));
-  EXPECT_FALSE(page->name->isVisible());
+  EXPECT_TRUE(page->name->isHidden());
   EXPECT_EQ(page->scheme->currentText(), QStringLiteral("Trucks - Buses (*)"));
   EXPECT_TRUE(std::filesystem::exists(app->folders().schemes + "Trucks - Buses.owz"));
   EXPECT_FALSE(std::filesystem::exists(app->folders().schemes + "FHWA Copy.owz"));
@@ -270,8 +269,10 @@ TEST_F(SchemeEditorPageTest, TheAccessCodeOpensTheAdvancedPage) {
 }
 
 TEST_F(SchemeEditorPageTest, UnreachableRulesAreMarked) {
-  ChooseFhwaCopy();
-  std::vector<bool> flags = editor().UnreachableRuleFlags();
+  QTest::mouseClick(page->newButton, Qt::LeftButton);
+  ASSERT_EQ(page->scheme->currentText(), QStringLiteral("New Scheme (*)"));
+  ASSERT_EQ(tree()->topLevelItemCount(), 0);
+  ShowRulesTab();
   // A rule that classifies every cluster of its axle count, then one it shadows.
   tree()->setCurrentItem(nullptr);
   QTest::mouseClick(page->rules->newRule, Qt::LeftButton);
@@ -319,9 +320,14 @@ TEST_F(SchemeTrialTest, TestOnStudyShowsTheCountsBeforeAndAfter) {
   EXPECT_GT(total, 40000u);
   EXPECT_EQ(view->changed->rowCount(), 0);
 
-  // Every top-level Classify rule into class 1: class 1 gains what the others lose.
-  for (QTreeWidgetItem* item : TopItems()) {
-    if (Rule(item).resultType != kResultClassify) continue;
+  // Every rule that classifies as a car now says class 1: class 1 gains the cars.
+  std::vector<QTreeWidgetItem*> cars;
+  for (QTreeWidgetItemIterator it(tree()); *it != nullptr; ++it) {
+    if (Rule(*it).resultType == kResultClassify && Rule(*it).resultValue == 2) cars.push_back(*it);
+  }
+  ASSERT_FALSE(cars.empty());
+  ShowRulesTab();
+  for (QTreeWidgetItem* item : cars) {
     SelectRow(item);
     Type(page->rules->resultValue, QStringLiteral("1"));
   }
@@ -332,6 +338,7 @@ TEST_F(SchemeTrialTest, TestOnStudyShowsTheCountsBeforeAndAfter) {
   EXPECT_GT(after1, before1);
   EXPECT_GT(view->changed->rowCount(), 0);
   for (int i = 0; i < view->changed->rowCount(); ++i) {
+    EXPECT_EQ(view->changed->item(i, 3)->text(), QStringLiteral("2"));
     EXPECT_EQ(view->changed->item(i, 4)->text(), QStringLiteral("1"));
   }
   // Nothing was saved: the delivered scheme and the study are as they were.

@@ -196,15 +196,18 @@ TEST_F(Screenshots, SchemeEditor) {
   for (int tab = 0; tab < 4; ++tab) {
     page->tabs->setCurrentIndex(tab);
     if (tab == 1) {
-      QTreeWidget* tree = page->rules->tree;
-      tree->setCurrentItem(tree->topLevelItem(std::min(2, tree->topLevelItemCount() - 1)));
+      // The car rule of the two-axle branch.
+      QTreeWidgetItem* twoAxles = page->rules->tree->topLevelItem(0);
+      ASSERT_NE(twoAxles, nullptr);
+      ASSERT_GE(twoAxles->childCount(), 2);
+      page->rules->tree->setCurrentItem(twoAxles->child(1));
     }
     if (tab == 2) page->unclassified->handling->button(kHandlingRecluster)->click();
     SavePanel("ClassificationRulesPanel", names[tab], size);
   }
-  // A trial that moves the third top-level rule's vehicles to class 2.
+  // A trial that counts the cars of the two-axle branch as pickups.
   page->tabs->setCurrentIndex(1);
-  page->rules->resultValue->setText(QStringLiteral("2"));
+  page->rules->resultValue->setText(QStringLiteral("3"));
   page->rules->resultValue->editingFinished();
   QTest::mouseClick(page->testButton, Qt::LeftButton);
   ASSERT_TRUE(page->trial->isVisible());
