@@ -59,6 +59,14 @@ class SchemeEditorPageTest : public MainWindowTest {
   }
   void SelectRow(QTreeWidgetItem* item) { tree()->setCurrentItem(item); }
   RuleIndex RuleOf(QTreeWidgetItem* item) { return item->data(0, Qt::UserRole + 1).toInt(); }
+  // The tree is built anew by rule commands and measure changes: items are found by their rule.
+  QTreeWidgetItem* ItemOf(RuleIndex rule) {
+    for (QTreeWidgetItemIterator it(tree()); *it != nullptr; ++it) {
+      if (RuleOf(*it) == rule) return *it;
+    }
+    ADD_FAILURE() << "rule " << rule << " not in the tree";
+    return nullptr;
+  }
   const RULE_DATA& Rule(QTreeWidgetItem* item) { return editor().scheme().rule(RuleOf(item)); }
 
   TSchemeEditorPage* page = nullptr;
@@ -177,8 +185,11 @@ TEST_F(SchemeEditorPageTest, DetailsChangeTheRuleAndItsTextAtOnce) {
   EXPECT_NE(item->text(0).indexOf(QStringLiteral("Axle Spacing #2 is not")), -1) << item->text(0);
 
   // In centimetres the same rule reads its stored values; "Always" shows no values.
+  const RuleIndex rule = RuleOf(item);
   page->measure->setCurrentIndex(1);
   page->measure->activated(1);
+  item = ItemOf(rule);
+  ASSERT_EQ(tree()->currentItem(), item);
   EXPECT_EQ(r.minValue->text(), QStringLiteral("1270"));
   EXPECT_EQ(r.minUnit->text(), QStringLiteral("cm"));
   r.testType->setCurrentIndex(kTestAlways);
@@ -276,23 +287,23 @@ TEST_F(SchemeEditorPageTest, UnreachableRulesAreMarked) {
   // A rule that classifies every cluster of its axle count, then one it shadows.
   tree()->setCurrentItem(nullptr);
   QTest::mouseClick(page->rules->newRule, Qt::LeftButton);
-  QTreeWidgetItem* wide = tree()->currentItem();
+  const RuleIndex wide = RuleOf(tree()->currentItem());
   SchemeRulesTab& r = *page->rules;
   Type(r.maxValue, QStringLiteral("9"));
   Type(r.minValue, QStringLiteral("2"));
   QTest::mouseClick(page->rules->newRule, Qt::LeftButton);
-  QTreeWidgetItem* narrow = tree()->currentItem();
+  const RuleIndex narrow = RuleOf(tree()->currentItem());
   Type(r.maxValue, QStringLiteral("3"));
   Type(r.minValue, QStringLiteral("3"));
-  ASSERT_TRUE(editor().UnreachableRuleFlags()[static_cast<std::size_t>(RuleOf(narrow))]);
-  EXPECT_TRUE(narrow->font(0).italic());
-  EXPECT_FALSE(narrow->toolTip(0).isEmpty());
-  EXPECT_FALSE(wide->font(0).italic());
+  ASSERT_TRUE(editor().UnreachableRuleFlags()[static_cast<std::size_t>(narrow)]);
+  EXPECT_TRUE(ItemOf(narrow)->font(0).italic());
+  EXPECT_FALSE(ItemOf(narrow)->toolTip(0).isEmpty());
+  EXPECT_FALSE(ItemOf(wide)->font(0).italic());
   // Narrowing the first rule frees the second at once.
-  SelectRow(wide);
+  SelectRow(ItemOf(wide));
   Type(r.maxValue, QStringLiteral("2"));
-  EXPECT_FALSE(narrow->font(0).italic());
-  EXPECT_TRUE(narrow->toolTip(0).isEmpty());
+  EXPECT_FALSE(ItemOf(narrow)->font(0).italic());
+  EXPECT_TRUE(ItemOf(narrow)->toolTip(0).isEmpty());
 }
 
 class SchemeTrialTest : public SchemeEditorPageTest {};
