@@ -179,6 +179,7 @@ TEST_F(Screenshots, FirmwareUpdate) {
 // The scheme editor's tabs with a copy of the FHWA scheme chosen, and a trial of it on the sample
 // study.
 TEST_F(Screenshots, SchemeEditor) {
+  QDir().mkpath(QStringLiteral(OWB_SCREENSHOT_DIR));
   StartApp();
   OpenWindow();
   const std::string study = home.File("sample.owb");
