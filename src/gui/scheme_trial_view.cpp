@@ -51,7 +51,7 @@ SchemeTrialView::SchemeTrialView(QWidget* parent) : QDialog(parent) {
                                       QStringLiteral("Class before"), QStringLiteral("Class after")});
   changed->verticalHeader()->hide();
   changed->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  changed->horizontalHeader()->setStretchLastSection(true);
+  changed->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   layout->addWidget(changed, 2);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("ButtonTrialClose"));
@@ -70,7 +70,7 @@ void SchemeTrialView::Show(const std::string& location, const std::vector<TrialC
   }
   const QString study = location.empty() ? QStringLiteral("the open study")
                                          : QStringLiteral("the study at %1").arg(FromSystemText(location));
-  summary->setText(QStringLiteral("The edited scheme over %1: %2 vehicles before, %3 after. Nothing has been saved.")
+  summary->setText(QStringLiteral("The edited scheme over %1: %2 clusters before, %3 after. Nothing has been saved.")
                        .arg(study)
                        .arg(before)
                        .arg(after));
