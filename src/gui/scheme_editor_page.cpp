@@ -650,6 +650,7 @@ void TSchemeEditorPage::ButtonCancelClick() { ShowRenaming(false); }
 void TSchemeEditorPage::ButtonSaveClick() {
   if (!editor_->hasScheme()) return;
   // The fields being typed in count, as when they are left.
+  TakeClassCount();
   TakeSpacings();
   TakeIds();
   const std::int32_t before = editor_->scheme().schemeId;
