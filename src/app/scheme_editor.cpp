@@ -640,6 +640,17 @@ SchemeFileResult SchemeEditor::SaveAs(ClassificationScheme& scheme, const std::s
   return result;
 }
 
+void SchemeEditor::KeepEdits() {
+  // The list was loaded again and shows what is on disk; the scheme being edited stays as it
+  // is, with its edits, on its entry when that is still listed.
+  const std::int32_t id = untouched_.schemeId;
+  FillChoices();
+  chosen_ = -1;
+  for (std::size_t i = 0; i < choiceEntries_.size(); ++i) {
+    if (list_.Entry(choiceEntries_[i])->scheme.schemeId == id) chosen_ = static_cast<int>(i);
+  }
+}
+
 void SchemeEditor::Reselect(std::int32_t schemeId) {
   FillChoices();
   chosen_ = -1;
@@ -673,15 +684,7 @@ SchemeFileResult SchemeEditor::Save() {
   }
   SchemeFileResult result = SaveAs(toSave, fileName_);
   if (!result.ok) {
-    // The list now shows what is on disk; the edits stay in the editor so nothing is lost.
-    ClassificationScheme edited = std::move(scheme_);
-    ClassificationScheme untouched = std::move(untouched_);
-    auto buffers = std::make_pair(classBuffer_, tableBuffer_);
-    Reselect(untouched.schemeId);
-    scheme_ = std::move(edited);
-    untouched_ = std::move(untouched);
-    classBuffer_ = buffers.first;
-    tableBuffer_ = buffers.second;
+    KeepEdits();
     return result;
   }
   Reselect(toSave.schemeId);
@@ -692,7 +695,11 @@ SchemeFileResult SchemeEditor::New() {
   ClassificationScheme scheme = MakeEmptyScheme(setup_.random, Now());
   const std::string name = UniqueSchemeName(setup_.userFolder, "New Scheme");
   SchemeFileResult result = SaveAs(scheme, name);
-  Reselect(result.ok ? scheme.schemeId : (hasScheme() ? scheme_.schemeId : 0));
+  if (result.ok) {
+    Reselect(scheme.schemeId);
+  } else {
+    KeepEdits();
+  }
   return result;
 }
 
@@ -704,7 +711,11 @@ SchemeFileResult SchemeEditor::Copy() {
   copy.protectedId = 0;
   const std::string name = UniqueSchemeName(setup_.userFolder, fileName_ + " Copy");
   SchemeFileResult result = SaveAs(copy, name);
-  Reselect(result.ok ? copy.schemeId : untouched_.schemeId);
+  if (result.ok) {
+    Reselect(copy.schemeId);
+  } else {
+    KeepEdits();
+  }
   return result;
 }
 
@@ -721,7 +732,11 @@ SchemeFileResult SchemeEditor::Rename(std::string_view newName) {
     copy.schemeId = NewSchemeId(setup_.random);
     copy.protectedId = 0;
     SchemeFileResult result = SaveAs(copy, name);
-    Reselect(result.ok ? copy.schemeId : untouched_.schemeId);
+    if (result.ok) {
+      Reselect(copy.schemeId);
+    } else {
+      KeepEdits();
+    }
     return result;
   }
   SchemeFileResult result;
@@ -730,14 +745,23 @@ SchemeFileResult SchemeEditor::Rename(std::string_view newName) {
   result.schemeId = untouched_.schemeId;
   std::error_code ec;
   fs::rename(from, result.path, ec);
+  list_.Reload();
   if (ec) {
     result.ok = false;
     result.reason = ec.message();
-  } else {
-    result.written = true;
+    KeepEdits();
+    return result;
   }
-  list_.Reload();
+  result.written = true;
+  // The file was renamed as it was on disk; the edits not yet saved stay in the editor.
+  ClassificationScheme edited = std::move(scheme_);
+  const auto buffers = std::make_pair(classBuffer_, tableBuffer_);
   Reselect(untouched_.schemeId);
+  if (hasScheme() && untouched_.schemeId == edited.schemeId) {
+    scheme_ = std::move(edited);
+    classBuffer_ = buffers.first;
+    tableBuffer_ = buffers.second;
+  }
   return result;
 }
 

@@ -197,6 +197,7 @@ class SchemeEditor {
   std::string UniqueUserName(std::string_view base) const;
   SchemeFileResult SaveAs(ClassificationScheme& scheme, const std::string& name);
   void Reselect(std::int32_t schemeId);
+  void KeepEdits();
 
   Setup setup_;
   ClassificationSchemeList list_;

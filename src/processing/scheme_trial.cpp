@@ -32,7 +32,25 @@ struct Run {
   ClassCounts counts = ClassCounts(kClassSlots, 0);
   std::uint32_t maxAxleSpacing = 0;
   std::uint32_t groupAxleSpacing = 0;
+  QVDateTime start;
 };
+
+// Clusters of a processed segment that no vehicle came from. Every classified cluster (a part of
+// a re-clustered one included) gives at least one vehicle starting at its first axle, so the
+// clusters left over per lane are the ones left unclassified.
+std::uint64_t UnclassifiedClusters(const DerivedData& d) {
+  std::uint64_t unclassified = 0;
+  for (std::size_t lane = 0; lane < d.laneClusters.size(); ++lane) {
+    std::vector<double> starts;
+    for (const VEHICLE_DATA& v : d.laneVehicles[lane]) starts.push_back(v.firstHitA.seconds);
+    std::sort(starts.begin(), starts.end());
+    const auto distinct = static_cast<std::size_t>(
+        std::unique(starts.begin(), starts.end()) - starts.begin());
+    const std::size_t clusters = d.laneClusters[lane].size();
+    if (clusters > distinct) unclassified += clusters - distinct;
+  }
+  return unclassified;
+}
 
 // Decodes and processes a copy of the study with `scheme` as its scheme (null: its own).
 Run Process(const DeviceData& study, const ClassificationScheme* scheme) {
@@ -51,17 +69,13 @@ Run Process(const DeviceData& study, const ClassificationScheme* scheme) {
       run.vehicles.push_back({v.firstHitA.seconds, v.lane, v.axleCount, v.vehicleClass});
       ++run.counts[v.vehicleClass];
     }
+    run.counts[0] += UnclassifiedClusters(segment.derived);
   };
   // The study was decoded (and its warnings shown) when it was opened; the copies stay silent.
   DefaultAnswerPrompt silent;
   run.result = DecodeStudy(copy, /*showWarnings=*/false, silent, nullptr, collect, DayThreads::kOne);
   if (run.result != 0) return run;
-  std::uint64_t unclassified = 0;
-  for (int lane = 1; lane <= totals_slot::kLanes; ++lane) {
-    const std::int32_t n = copy.totals[totals_slot::LaneUnclassified(lane)];
-    if (n > 0) unclassified += static_cast<std::uint64_t>(n);
-  }
-  run.counts[0] = unclassified;
+  run.start = copy.startTime;
   if (copy.workingScheme != nullptr) {
     run.maxAxleSpacing = copy.workingScheme->maxAxleSpacing;
     run.groupAxleSpacing = copy.workingScheme->groupAxleSpacing;
@@ -70,17 +84,17 @@ Run Process(const DeviceData& study, const ClassificationScheme* scheme) {
   return run;
 }
 
-void Note(SchemeTrial& trial, const DeviceData& study, const Seen& seen, int before, int after) {
+void Note(SchemeTrial& trial, QVDateTime start, const Seen& seen, int before, int after) {
   ++trial.changedCount;
   if (trial.changes.size() >= kMaxListedChanges) return;
-  trial.changes.push_back({study.startTime.AddSeconds(seen.firstHit), seen.lane, seen.axles,
+  trial.changes.push_back({start.AddSeconds(seen.firstHit), seen.lane, seen.axles,
                            before, after});
 }
 
 // Pairs the vehicles of both runs, in time order, by first axle and lane: a cluster that one run leaves
 // unclassified has no vehicle there. Clusters that the unclassified handling splits into several
 // vehicles compare vehicle by vehicle in class order.
-void Compare(SchemeTrial& trial, const DeviceData& study, const Run& a, const Run& b) {
+void Compare(SchemeTrial& trial, const Run& a, const Run& b) {
   std::size_t i = 0;
   std::size_t j = 0;
   auto sameCluster = [](const Seen& x, const Seen& y) {
@@ -90,14 +104,14 @@ void Compare(SchemeTrial& trial, const DeviceData& study, const Run& a, const Ru
     const Seen* x = i < a.vehicles.size() ? &a.vehicles[i] : nullptr;
     const Seen* y = j < b.vehicles.size() ? &b.vehicles[j] : nullptr;
     if (x && y && sameCluster(*x, *y)) {
-      if (x->vehicleClass != y->vehicleClass) Note(trial, study, *x, x->vehicleClass, y->vehicleClass);
+      if (x->vehicleClass != y->vehicleClass) Note(trial, a.start, *x, x->vehicleClass, y->vehicleClass);
       ++i;
       ++j;
     } else if (x && (!y || std::tie(x->firstHit, x->lane) < std::tie(y->firstHit, y->lane))) {
-      Note(trial, study, *x, x->vehicleClass, 0);
+      Note(trial, a.start, *x, x->vehicleClass, 0);
       ++i;
     } else {
-      Note(trial, study, *y, 0, y->vehicleClass);
+      Note(trial, a.start, *y, 0, y->vehicleClass);
       ++j;
     }
   }
@@ -121,7 +135,7 @@ SchemeTrial TrySchemeOnStudy(const DeviceData& study, const ClassificationScheme
   trial.after = after.counts;
   trial.clusteringDiffers = before.maxAxleSpacing != after.maxAxleSpacing ||
                             before.groupAxleSpacing != after.groupAxleSpacing;
-  if (!trial.clusteringDiffers) Compare(trial, study, before, after);
+  if (!trial.clusteringDiffers) Compare(trial, before, after);
   return trial;
 }
 
