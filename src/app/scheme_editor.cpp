@@ -9,6 +9,7 @@
 
 #include "core/qv_date_time.h"
 #include "platform/file_io.h"
+#include "platform/system_clock.h"
 #include "schemes/scheme_csv.h"
 #include "schemes/scheme_file.h"
 #include "schemes/unreachable_rules.h"
@@ -287,7 +288,7 @@ bool SchemeEditor::changed() const {
 
 double SchemeEditor::Now() const {
   QVDateTime now;
-  now.SetNow(*setup_.clock);
+  now.SetNow(setup_.clock != nullptr ? *setup_.clock : DefaultWallClock());
   return now.ToDateTime();
 }
 

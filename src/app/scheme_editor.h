@@ -52,7 +52,7 @@ class SchemeEditor {
     std::string userFolder;       // the user's "schemes" folder
     std::string deliveredFolder;  // the delivered "default" folder
     std::string exportFolder;     // where "Export Scheme to CSV" writes
-    const WallClock* clock = nullptr;  // required: change times
+    const WallClock* clock = nullptr;  // change times; null: the system clock
     RandomSource random;          // new identities; empty: DefaultRandomSource()
     std::string accessCode = kDefaultSchemeAccessCode;  // typed on the page to open the advanced mode
   };
