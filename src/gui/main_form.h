@@ -137,6 +137,7 @@ class TMainForm : public QMainWindow {
   void MenuShowAdditionalDetailsClick(bool shown);
   void MenuTimestampGraphClick();
   void MenuTimestampListClick();
+  void MenuPreferencesClick();
 
   // Runs a unit command; with prompting allowed a locked unit (121) brings up the password form
   // until a password opens the unit or the user leaves the form, and the command runs once more.
@@ -214,6 +215,8 @@ class TMainForm : public QMainWindow {
   void SavePositions();
   void RestorePositions();
   void FinishPendingClose();
+  // What the window shows from the preferences, after they were saved.
+  void ApplyPreferences();
 
   OWBBase& app_;
   WindowDialogs& dialogs_;
