@@ -90,7 +90,7 @@ TFilenameFormatForm::TFilenameFormatForm(QWidget* parent, FilenameFormatDialog& 
   layout->addWidget(typeGroup);
   layout->addLayout(sampleForm);
   layout->addWidget(buttons);
-  setMinimumWidth(520);
+  setMinimumWidth(640);
 
   auto changed = [this] { TakeFields(); };
   connect(format_, &QLineEdit::textChanged, this, changed);

@@ -122,6 +122,7 @@ QWidget* TPreferencesForm::GeneralPage() {
   measure_->setObjectName(QStringLiteral("ComboMeasure"));
   measure_->addItems({QStringLiteral("English"), QStringLiteral("Metric")});
   measure_->setCurrentIndex(data_.metric() ? 1 : 0);
+  measure_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   autoUpdate_ = Check(page, "Check for updates at program start", "CheckAutoUpdate", data_.autoUpdate != 0);
   autoDownload_ = Check(page, "Download and install updates automatically", "CheckAutoDownloadUpdate",
                         data_.autoDownloadUpdate != 0);
@@ -165,6 +166,7 @@ QWidget* TPreferencesForm::ProcessingPage() {
   dwellCalcSpacing_->setRange(1, 10000);
   dwellCalcSpacing_->setSuffix(QStringLiteral(" cm"));
   dwellCalcSpacing_->setValue(data_.dwellCalcSpacingCm);
+  dwellCalcSpacing_->setMaximumWidth(120);
   scheme_ = new QComboBox(page);
   scheme_->setObjectName(QStringLiteral("ComboDefaultScheme"));
   int selected = -1;
@@ -175,6 +177,9 @@ QWidget* TPreferencesForm::ProcessingPage() {
   }
   if (selected < 0) selected = scheme_->findData(schemes_.IndexOfName(data_.defaultSchemeName));
   scheme_->setCurrentIndex(selected);
+  scheme_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  scheme_->setMinimumContentsLength(30);
+  scheme_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
   auto* spacingRow = new QHBoxLayout;
   spacingRow->addWidget(spacing_);

@@ -212,6 +212,13 @@ ReportsExportsPage::ReportsExportsPage(const ReportSettings& reports, const Expo
   layout->addLayout(left, 1);
   layout->addWidget(exportGroup, 1, Qt::AlignTop);
 
+  // The lists hold long entries (State FIPS names, file name formats); they open wide instead of
+  // widening the page.
+  for (QComboBox* combo : findChildren<QComboBox*>()) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(combo == fileFormat_ ? 24 : 16);
+  }
+  editCustomFormat_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(fileFormat_, &QComboBox::currentIndexChanged, this, [this] { UpdateEnabling(); });
   connect(runProgram_, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
   connect(editCustomFormat_, &QPushButton::clicked, this, [this] { EditCustomFormat(); });

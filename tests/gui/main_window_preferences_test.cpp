@@ -20,7 +20,7 @@ class MainWindowPreferencesTest : public MainWindowTest {
   void WithPreferences(const std::function<void()>& open, const std::function<void(TPreferencesForm&)>& edit) {
     bool seen = false;
     QTimer::singleShot(0, [&] {
-      auto* form = qobject_cast<TPreferencesForm*>(QApplication::activeModalWidget());
+      auto* form = dynamic_cast<TPreferencesForm*>(QApplication::activeModalWidget());
       ASSERT_NE(form, nullptr);
       seen = true;
       edit(*form);
