@@ -281,10 +281,10 @@ void TMainForm::CreateMenus() {
   AddSchemeEditorEntry(menuBar()->addMenu(QStringLiteral("&Advanced")));
   menuBar()->addMenu(QStringLiteral("&Help"));
 
-  // Exports, reports and the preferences dialog are separate dialogs of their own.
+  // Exports and reports are separate dialogs of their own.
   actionExport_->setEnabled(false);
   actionPrint_->setEnabled(false);
-  actionPreferences_->setEnabled(false);
+  connect(actionPreferences_, &QAction::triggered, this, [this] { MenuPreferencesClick(); });
 
   connect(actionOpen_, &QAction::triggered, this, [this] { MenuOpenClick(); });
   connect(actionSave_, &QAction::triggered, this, [this] { MenuSaveClick(); });
@@ -322,7 +322,6 @@ void TMainForm::CreateBottomBar() {
   row->addStretch();
   buttonOpen_ = BarButton(bar, row, "Open File", "ButtonOpenFile");
   buttonPreferences_ = BarButton(bar, row, "Preferences", "ButtonPreferences");
-  buttonPreferences_->setEnabled(false);
   toolbar->addWidget(bar);
   addToolBar(Qt::BottomToolBarArea, toolbar);
 
@@ -332,6 +331,7 @@ void TMainForm::CreateBottomBar() {
   connect(buttonLive_, &QPushButton::clicked, this, [this] { ButtonShowLiveClick(); });
   connect(buttonClear_, &QPushButton::clicked, this, [this] { ButtonClearUnitDataClick(); });
   connect(buttonOpen_, &QPushButton::clicked, this, [this] { MenuOpenClick(); });
+  connect(buttonPreferences_, &QPushButton::clicked, this, [this] { MenuPreferencesClick(); });
 }
 
 void TMainForm::CreateStatusBar() {
@@ -392,6 +392,8 @@ void TMainForm::UpdateActions() {
   connectionBar_->scanButton->setEnabled(!threadCreated_ && !scanning_);
   actionCheckForUpdates_->setEnabled(idle);
   UpdateSchemeEditorStudy(idle);
+  actionPreferences_->setEnabled(idle);
+  buttonPreferences_->setEnabled(idle);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -142,6 +142,7 @@ class TMainForm : public QMainWindow {
   // was saved there.
   void MenuSchemeEditorClick();
   void SchemeEditorStudySchemeSaved(std::int32_t schemeId);
+  void MenuPreferencesClick();
 
   // Runs a unit command; with prompting allowed a locked unit (121) brings up the password form
   // until a password opens the unit or the user leaves the form, and the command runs once more.
@@ -223,6 +224,8 @@ class TMainForm : public QMainWindow {
   void SavePositions();
   void RestorePositions();
   void FinishPendingClose();
+  // What the window shows from the preferences, after they were saved.
+  void ApplyPreferences();
 
   OWBBase& app_;
   WindowDialogs& dialogs_;
