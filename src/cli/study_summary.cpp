@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "cli/batch_messages.h"
@@ -113,25 +114,53 @@ void Row(std::FILE* out, const std::string& label, const std::vector<std::string
 
 void StudySummary::AddSegment(const DeviceData& segment) {
   for (const VEHICLE_DATA& v : segment.derived.vehicles) {
-    Figures* lane = v.lane >= 1 && v.lane <= kLanes ? &figures_[v.lane - 1u] : nullptr;
-    for (Figures* f : {lane, &figures_[kLanes]}) {
+    const bool laned = v.lane >= 1 && v.lane <= kLanes;
+    const std::size_t lane = laned ? v.lane - 1u : std::size_t{kLanes};
+    for (Figures* f : {laned ? &figures_[lane] : nullptr, &figures_[kLanes]}) {
       if (f == nullptr) continue;
       ++f->vehicles;
       ++f->classes[v.vehicleClass];
-      if (std::isfinite(v.speed) && v.speed > 0.0) f->speeds.push_back(static_cast<float>(v.speed));
+    }
+    if (std::isfinite(v.speed) && v.speed > 0.0) {
+      speeds_[lane].push_back(static_cast<float>(v.speed));
+      speedsSorted_ = false;
     }
   }
 }
 
+void StudySummary::SortSpeeds() const {
+  if (speedsSorted_) return;
+  for (std::vector<float>& speeds : speeds_) std::sort(speeds.begin(), speeds.end());
+  speedsSorted_ = true;
+}
+
+std::vector<float> StudySummary::SortedTotalSpeeds() const {
+  SortSpeeds();
+  std::size_t count = 0;
+  for (const std::vector<float>& speeds : speeds_) count += speeds.size();
+  std::vector<float> total;
+  total.reserve(count);
+  for (const std::vector<float>& speeds : speeds_) {
+    const auto sortedPart = static_cast<std::ptrdiff_t>(total.size());
+    total.insert(total.end(), speeds.begin(), speeds.end());
+    std::inplace_merge(total.begin(), total.begin() + sortedPart, total.end());
+  }
+  return total;
+}
+
 std::vector<std::string> StudySummary::Warnings(const DeviceData& study,
                                                 const DecodeCounts& counts) const {
+  return WarningsFor(study, counts, SortedTotalSpeeds());
+}
+
+std::vector<std::string> StudySummary::WarningsFor(const DeviceData& study,
+                                                   const DecodeCounts& counts,
+                                                   const std::vector<float>& speeds) const {
   std::vector<std::string> warnings;
   const Figures& total = figures_[kLanes];
   const std::string spacing =
       "the hose spacing (/SPACING, now " +
       std::to_string(study.layout.LaneSpacing(1, Metric(study))) + " " + LengthUnit(study) + ")";
-  std::vector<float> speeds = total.speeds;
-  std::sort(speeds.begin(), speeds.end());
   if (!speeds.empty() && !study.layout.IsCountOnly()) {
     const double median = Percentile(speeds, 0.5);
     const double medianKmh = Metric(study) ? median : median * kKmPerMile;
@@ -147,8 +176,10 @@ std::vector<std::string> StudySummary::Warnings(const DeviceData& study,
     }
   }
   std::int64_t unclassified = 0;
-  for (const auto& [vehicleClass, count] : total.classes) {
-    if (IsUnclassifiedClass(study.studyScheme.get(), vehicleClass)) unclassified += count;
+  for (int vehicleClass = 0; vehicleClass < static_cast<int>(total.classes.size()); ++vehicleClass) {
+    if (IsUnclassifiedClass(study.studyScheme.get(), vehicleClass)) {
+      unclassified += total.classes[static_cast<std::size_t>(vehicleClass)];
+    }
   }
   if (total.vehicles > 0 &&
       static_cast<double>(unclassified) > kMostPlausibleUnclassifiedShare * total.vehicles) {
@@ -244,14 +275,14 @@ void StudySummary::Print(const DeviceData& study, const DecodeCounts& counts,
           return GroupedNumber(std::llround(static_cast<double>(sum) / whole.count));
         });
   }
-  std::array<std::vector<float>, kLanes + 1> sorted;
-  for (std::size_t c = 0; c <= kLanes; ++c) {
-    sorted[c] = figures_[c].speeds;
-    std::sort(sorted[c].begin(), sorted[c].end());
-  }
+  SortSpeeds();
+  const std::vector<float> totalSpeeds = SortedTotalSpeeds();
+  auto sorted = [&](std::size_t c) -> const std::vector<float>& {
+    return c == kLanes ? totalSpeeds : speeds_[c];
+  };
   auto speedRow = [&](const std::string& label, auto figure) {
     row(label, [&](std::size_t c) {
-      return sorted[c].empty() ? std::string("-") : Fixed(figure(sorted[c]), 1);
+      return sorted(c).empty() ? std::string("-") : Fixed(figure(sorted(c)), 1);
     });
   };
   const std::string unit = SpeedUnit(study);
@@ -265,17 +296,23 @@ void StudySummary::Print(const DeviceData& study, const DecodeCounts& counts,
   if (study.processing.postedSpeed != 0) {
     const double posted = PostedSpeed(study);
     row("Over " + Fixed(posted, 0) + " " + unit, [&](std::size_t c) {
-      if (sorted[c].empty()) return std::string("-");
-      const auto over = sorted[c].end() - std::upper_bound(sorted[c].begin(), sorted[c].end(),
-                                                           static_cast<float>(posted));
-      return Percent(static_cast<double>(over) / static_cast<double>(sorted[c].size()));
+      const std::vector<float>& speeds = sorted(c);
+      if (speeds.empty()) return std::string("-");
+      const auto over =
+          speeds.end() - std::upper_bound(speeds.begin(), speeds.end(), static_cast<float>(posted));
+      return Percent(static_cast<double>(over) / static_cast<double>(speeds.size()));
     });
   }
 
   // The class table: count and share of each class the study saw; the unclassified last.
   const ClassificationScheme* scheme = study.studyScheme.get();
   std::vector<int> classes;
-  for (const auto& [vehicleClass, count] : figures_[kLanes].classes) classes.push_back(vehicleClass);
+  for (int vehicleClass = 0; vehicleClass < static_cast<int>(figures_[kLanes].classes.size());
+       ++vehicleClass) {
+    if (figures_[kLanes].classes[static_cast<std::size_t>(vehicleClass)] > 0) {
+      classes.push_back(vehicleClass);
+    }
+  }
   std::stable_partition(classes.begin(), classes.end(),
                         [&](int c) { return !IsUnclassifiedClass(scheme, c); });
   for (int vehicleClass : classes) {
@@ -284,8 +321,7 @@ void StudySummary::Print(const DeviceData& study, const DecodeCounts& counts,
     const std::string label = (IsUnclassifiedClass(scheme, vehicleClass) ? "Unclassified " : "Class ") +
                               std::to_string(vehicleClass) + (name.empty() ? "" : " " + name);
     row(label, [&](std::size_t c) {
-      const auto found = figures_[c].classes.find(vehicleClass);
-      const std::int64_t count = found == figures_[c].classes.end() ? 0 : found->second;
+      const std::int64_t count = figures_[c].classes[static_cast<std::size_t>(vehicleClass)];
       const double share = figures_[c].vehicles == 0
                                ? 0.0
                                : static_cast<double>(count) / static_cast<double>(figures_[c].vehicles);
@@ -318,7 +354,7 @@ void StudySummary::Print(const DeviceData& study, const DecodeCounts& counts,
   }
   std::fprintf(out, "Damage:         %d corrupted bytes, %d backward time steps\n",
                counts.corruptedBytes, counts.backwardSteps);
-  for (const std::string& warning : Warnings(study, counts)) {
+  for (const std::string& warning : WarningsFor(study, counts, totalSpeeds)) {
     std::fprintf(out, "Warning: %s\n", warning.c_str());
   }
 }

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <string>
 #include <vector>
 
 #include "processing/scan_days.h"
@@ -35,11 +35,21 @@ class StudySummary {
  private:
   struct Figures {
     std::int64_t vehicles = 0;
-    std::map<int, std::int64_t> classes;
-    std::vector<float> speeds;  // in the study's unit, vehicles with a measured speed only
+    std::array<std::int64_t, 256> classes{};  // by class number; a class the study saw counts > 0
   };
+  // The speeds of every vehicle with a measured speed, in the study's unit: each lane's at 0..3,
+  // those of vehicles without a lane at kLanes. The total's are all of them together, gathered
+  // only when the summary is printed, so a month of vehicles keeps one speed each while it is
+  // processed. Sorted in place when first read.
+  void SortSpeeds() const;
+  std::vector<float> SortedTotalSpeeds() const;
+  std::vector<std::string> WarningsFor(const DeviceData& study, const DecodeCounts& counts,
+                                       const std::vector<float>& totalSpeeds) const;
+
   // Lanes 1..4 at 0..3, then the total.
   std::array<Figures, kLanes + 1> figures_;
+  mutable std::array<std::vector<float>, kLanes + 1> speeds_;
+  mutable bool speedsSorted_ = true;
 };
 
 }  // namespace owb

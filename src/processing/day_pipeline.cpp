@@ -26,17 +26,6 @@ DayPipeline::DayPipeline(DeviceData& study, bool countOnly, const SegmentDone& s
 
 DayPipeline::~DayPipeline() { Finish(); }
 
-DerivedData& DayPipeline::front() { return overlapped_ ? front_ : study_.derived; }
-
-HitList& DayPipeline::dayHits() {
-  HitList& hits = front().decodedHits;
-  if (dayHitsStale_) {
-    hits.clear();
-    dayHitsStale_ = false;
-  }
-  return hits;
-}
-
 void DayPipeline::Day(const MEMORY_CHUNK_LLIST& chunk, bool hitsDecoded) {
   dayHits();  // a day without hits must not keep the day before's
   dayHitsStale_ = true;
@@ -117,11 +106,13 @@ void DayPipeline::Finish() {
   }
   binner_.Finish();
   if (overlapped_) {
-    // The last day's decoded and split hits, which stayed with the front.
+    // The last day's decoded hits (and the split lists, empty), which stayed with the front.
     DerivedData& d = study_.derived;
     std::swap(d.decodedHits, front_.decodedHits);
     std::swap(d.hoseHits, front_.hoseHits);
   }
+  // The fronts kept no day's hits split by hose; the day that stays on the study gets them.
+  if (!countOnly_ && !failed() && !SplitDecodedHits(study_)) failed_ = true;
   // The front counts into its own slots only (hits, echoes, clusters started), so adding its
   // record in at the end gives what counting straight into the study's totals gives.
   for (int slot = 0; slot < COUNTER_DATA::kSlotCount; ++slot) study_.totals[slot] += frontTotals_[slot];

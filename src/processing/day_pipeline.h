@@ -31,8 +31,16 @@ class DayPipeline {
   DayPipeline(const DayPipeline&) = delete;
   DayPipeline& operator=(const DayPipeline&) = delete;
 
-  // Where the scan puts the hits of the day it is scanning, in stream order.
-  HitList& dayHits();
+  // Where the scan puts the hits of the day it is scanning, in stream order. Asked for once a
+  // hit, so kept inline.
+  HitList& dayHits() {
+    HitList& hits = front().decodedHits;
+    if (dayHitsStale_) {
+      hits.clear();
+      dayHitsStale_ = false;
+    }
+    return hits;
+  }
   // The day segment has been scanned: its front runs now, on the caller's thread, the rest on
   // the other threads. hitsDecoded: dayHits() holds every hit of the day, as the decoder would
   // decode them from the day's bytes; otherwise they are decoded from the bytes.
@@ -60,9 +68,9 @@ class DayPipeline {
   bool countOnly_;
   bool mergeHits_;  // every day's hits merged, not only those of days binned by their hits
   const SegmentDone& segmentDone_;
-  // The lists the front fills: its own when the days overlap (its decoded and split hits stay
+  // The lists the front fills: its own when the days overlap (its decoded hits stay
   // there until the end: nothing after the front reads them), else the study's.
-  DerivedData& front();
+  DerivedData& front() { return overlapped_ ? front_ : study_.derived; }
 
   // The front's lists when the days overlap, and its counts.
   DerivedData front_;

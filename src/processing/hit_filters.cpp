@@ -46,12 +46,15 @@ void FilterDwell(const HoseHitList& hoseHits, double dwell, bool removeDwells,
   totals[totals_slot::kEchoesRemoved] += dropped;
 }
 
-void SplitAndFilterHits(const RunLayout& layout, const HitList& decodedHits, bool removeDwells,
-                        std::span<HoseHitList, 4> hoseHits, std::span<HoseHitList, 4> filteredHits,
-                        COUNTER_DATA& totals) {
+namespace {
+
+// The one pass of SplitAndFilterHits; keepSplit: the split lists are filled too.
+template <bool keepSplit>
+void SplitAndFilter(const RunLayout& layout, const HitList& decodedHits, bool removeDwells,
+                    std::span<HoseHitList, 4> hoseHits, std::span<HoseHitList, 4> filteredHits,
+                    COUNTER_DATA& totals) {
   const unsigned hoseCount = static_cast<unsigned>(layout.hoseCount);
-  std::size_t before[4] = {hoseHits[0].size(), hoseHits[1].size(), hoseHits[2].size(),
-                           hoseHits[3].size()};
+  std::int32_t decoded[4] = {0, 0, 0, 0};
   // Per hose, the time of the last kept hit; a hose's first hit is always kept.
   bool kept[4] = {false, false, false, false};
   double lastKept[4] = {0.0, 0.0, 0.0, 0.0};
@@ -59,12 +62,14 @@ void SplitAndFilterHits(const RunLayout& layout, const HitList& decodedHits, boo
   for (const TIMESTAMP_DATA& hit : decodedHits) {
     const unsigned channel = hit.channel;
     if (channel >= hoseCount) continue;
-    TIMESTAMP_HOSE_DATA2& h = hoseHits[channel].emplace_back();
+    TIMESTAMP_HOSE_DATA2 h;
     h.time = hit.time;
     h.laneMask = layout.laneMaskOfChannel[channel];
     h.attribute1 = hit.attribute1;
     h.attribute2 = hit.attribute2;
     h.attribute3 = hit.attribute3;
+    ++decoded[channel];
+    if constexpr (keepSplit) hoseHits[channel].push_back(h);
     if (!removeDwells || !kept[channel] ||
         h.time.seconds - lastKept[channel] > layout.dwellOfHose[channel]) {
       filteredHits[channel].push_back(h);
@@ -75,10 +80,22 @@ void SplitAndFilterHits(const RunLayout& layout, const HitList& decodedHits, boo
     }
   }
   for (unsigned c = 0; c < hoseCount; ++c) {
-    totals[totals_slot::HitsDecoded(static_cast<int>(c))] +=
-        static_cast<std::int32_t>(hoseHits[c].size() - before[c]);
+    totals[totals_slot::HitsDecoded(static_cast<int>(c))] += decoded[c];
   }
   totals[totals_slot::kEchoesRemoved] += dropped;
+}
+
+}  // namespace
+
+void SplitAndFilterHits(const RunLayout& layout, const HitList& decodedHits, bool removeDwells,
+                        std::span<HoseHitList, 4> hoseHits, std::span<HoseHitList, 4> filteredHits,
+                        COUNTER_DATA& totals) {
+  SplitAndFilter<true>(layout, decodedHits, removeDwells, hoseHits, filteredHits, totals);
+}
+
+void SplitAndFilterHits(const RunLayout& layout, const HitList& decodedHits, bool removeDwells,
+                        std::span<HoseHitList, 4> filteredHits, COUNTER_DATA& totals) {
+  SplitAndFilter<false>(layout, decodedHits, removeDwells, filteredHits, filteredHits, totals);
 }
 
 void RemoveEchoes(HoseHitList& hits, double dwell, COUNTER_DATA& totals) {

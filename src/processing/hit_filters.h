@@ -25,6 +25,10 @@ void FilterDwell(const HoseHitList& hoseHits, double dwell, bool removeDwells,
 void SplitAndFilterHits(const RunLayout& layout, const HitList& decodedHits, bool removeDwells,
                         std::span<HoseHitList, 4> hoseHits, std::span<HoseHitList, 4> filteredHits,
                         COUNTER_DATA& totals);
+// The same filtered lists and counts without keeping the split lists, for a run that reads only
+// the filtered ones: a day of hits is not held twice.
+void SplitAndFilterHits(const RunLayout& layout, const HitList& decodedHits, bool removeDwells,
+                        std::span<HoseHitList, 4> filteredHits, COUNTER_DATA& totals);
 
 // Hits-only mode: deletes, in place, hits that follow the last kept hit within the dwell. The
 // first kept hit has no earlier hit, so the second hit of a list always stays.

@@ -41,12 +41,16 @@ void KeepHitsWithoutEchoes(const RunLayout& layout, bool removeDwells, DerivedDa
   }
 }
 
-// The hits split by hose and through the dwell filter, then the hits the covering pairs explain
-// off the lanes of short/long layouts.
+// The hits split by hose (kept in the split lists when keepSplitHits) and through the dwell
+// filter, then the hits the covering pairs explain off the lanes of short/long layouts.
 void FilterHits(const RunLayout& layout, const DeviceData& study, DerivedData& d,
-                COUNTER_DATA& totals) {
-  SplitAndFilterHits(layout, d.decodedHits, study.removeDwells != 0, d.hoseHits, d.filteredHits,
-                     totals);
+                COUNTER_DATA& totals, bool keepSplitHits) {
+  if (keepSplitHits) {
+    SplitAndFilterHits(layout, d.decodedHits, study.removeDwells != 0, d.hoseHits,
+                       d.filteredHits, totals);
+  } else {
+    SplitAndFilterHits(layout, d.decodedHits, study.removeDwells != 0, d.filteredHits, totals);
+  }
   for (int n = 1; n <= layout.laneCount; ++n) {
     const RunLane& lane = layout.lane(n);
     if (lane.spacingCm != 0 && lane.hasC && lane.hasD) {
@@ -110,10 +114,11 @@ RunLayout LayoutOf(const DeviceData& study) {
 }
 
 // The steps that need nothing but the segment's own hits: decoding, splitting, filtering, the
-// covered hits and the pairing into clusters, all into `d`.
+// covered hits and the pairing into clusters, all into `d`. keepSplitHits: the hits split by
+// hose stay in d.hoseHits (hits-only runs always leave them empty).
 void ProcessFront(const DeviceData& study, DerivedData& d, COUNTER_DATA& t, bool hitsOnly,
                   const std::array<std::uint8_t, 6>& initialTicks,
-                  std::span<const std::uint8_t> stream, bool hitsDecoded) {
+                  std::span<const std::uint8_t> stream, bool hitsDecoded, bool keepSplitHits) {
   const RunLayout layout = LayoutOf(study);
   const HitStreamFormat format = ChooseHitStreamFormat(
       study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
@@ -127,7 +132,7 @@ void ProcessFront(const DeviceData& study, DerivedData& d, COUNTER_DATA& t, bool
     SplitHitsByHose(layout, d.decodedHits, d.hoseHits, t);
     KeepHitsWithoutEchoes(layout, study.removeDwells != 0, d, t);
   } else {
-    FilterHits(layout, study, d, t);
+    FilterHits(layout, study, d, t, keepSplitHits);
     PairLaneAxles(layout, study, d, t);
     CountKeptHits(layout, d, t);
   }
@@ -173,10 +178,23 @@ bool ProcessSegmentFront(const DeviceData& study, DerivedData& area, COUNTER_DAT
                          bool hitsOnly, const std::array<std::uint8_t, 6>& initialTicks,
                          std::span<const std::uint8_t> stream, bool hitsDecoded) {
   try {
-    ProcessFront(study, area, totals, hitsOnly, initialTicks, stream, hitsDecoded);
+    ProcessFront(study, area, totals, hitsOnly, initialTicks, stream, hitsDecoded, false);
   } catch (const std::bad_alloc&) {
     // Out of memory: the run ends with the lists as far as they were built. Every list keeps
     // what it held before the failed addition.
+    return false;
+  }
+  return true;
+}
+
+bool SplitDecodedHits(DeviceData& study) {
+  DerivedData& d = study.derived;
+  for (auto& list : d.hoseHits) list.clear();
+  COUNTER_DATA counted;  // counted once already, when the segment was processed
+  try {
+    SplitHitsByHose(LayoutOf(study), d.decodedHits, d.hoseHits, counted);
+  } catch (const std::bad_alloc&) {
+    for (auto& list : d.hoseHits) list = HoseHitList();
     return false;
   }
   return true;
@@ -216,7 +234,8 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
   DerivedData& d = study.derived;
   ClearBackLists(d);
   try {
-    ProcessFront(study, d, t, hitsOnly, initialTicks, StreamBytes(streamLength, stream), false);
+    ProcessFront(study, d, t, hitsOnly, initialTicks, StreamBytes(streamLength, stream), false,
+                 true);
     ProcessBack(study, t, hitsOnly, false);
     BinStudy(study, t, d.vehicles, 1, d.binnedData, d.studyHits);
   } catch (const std::bad_alloc&) {

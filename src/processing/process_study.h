@@ -37,10 +37,15 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
 // ProcessSegmentFront: everything that needs only the segment's own hits (decoding, splitting,
 // filtering, covered hits, pairing, the kept-hit counts), into `area`; the study is only read.
 // With hitsDecoded the area's decodedHits already hold the segment's hits (the day scan decodes
-// them on its way over the memory) and stream is not read again.
+// them on its way over the memory) and stream is not read again. The hits split by hose are
+// not kept (area.hoseHits stays empty): nothing after the front reads them, and a day's hits
+// would be held once more; SplitDecodedHits makes them for the day that stays on the study.
 bool ProcessSegmentFront(const DeviceData& study, DerivedData& area, COUNTER_DATA& totals,
                          bool hitsOnly, const std::array<std::uint8_t, 6>& initialTicks,
                          std::span<const std::uint8_t> stream, bool hitsDecoded);
+// SplitDecodedHits: the study's hoseHits made from its decodedHits as a classifying run splits
+// them, counting nothing. False when memory ran out (the split lists are then empty).
+bool SplitDecodedHits(DeviceData& study);
 // ProcessSegmentBack: on the study's lists, once they hold the front's filtered hits and
 // clusters: groups, measurements, classification, the vehicle list and its totals and the merged
 // hits (only its clearing when the front did not complete): with mergeHits always, else as
