@@ -15,6 +15,13 @@
 #include "processing/vehicle_totals.h"
 
 namespace owb {
+RunLayout RunLayoutOf(const DeviceData& study) {
+  const LAYOUT_DATA& layoutData = study.activeLayout != nullptr ? *study.activeLayout : study.layout;
+  const ProcessingSettings& settings =
+      study.activeProcessing != nullptr ? *study.activeProcessing : study.processing;
+  return ReadRunLayout(layoutData, settings);
+}
+
 namespace {
 
 std::uint64_t TickCount(const std::array<std::uint8_t, 6>& bytes) {
@@ -41,8 +48,18 @@ void KeepHitsWithoutEchoes(const RunLayout& layout, bool removeDwells, DerivedDa
   }
 }
 
+// The hits the covering pairs explain, off the lanes of short/long layouts.
+void SubtractCoveredLaneHits(const RunLayout& layout, const DeviceData& study, DerivedData& d) {
+  for (int n = 1; n <= layout.laneCount; ++n) {
+    const RunLane& lane = layout.lane(n);
+    if (lane.spacingCm != 0 && lane.hasC && lane.hasD) {
+      SubtractCoveredHits(layout, n, study.maxAxleSpacing, d.filteredHits);
+    }
+  }
+}
+
 // The hits split by hose (kept in the split lists when keepSplitHits) and through the dwell
-// filter, then the hits the covering pairs explain off the lanes of short/long layouts.
+// filter, then the covered hits.
 void FilterHits(const RunLayout& layout, const DeviceData& study, DerivedData& d,
                 COUNTER_DATA& totals, bool keepSplitHits) {
   if (keepSplitHits) {
@@ -51,12 +68,7 @@ void FilterHits(const RunLayout& layout, const DeviceData& study, DerivedData& d
   } else {
     SplitAndFilterHits(layout, d.decodedHits, study.removeDwells != 0, d.filteredHits, totals);
   }
-  for (int n = 1; n <= layout.laneCount; ++n) {
-    const RunLane& lane = layout.lane(n);
-    if (lane.spacingCm != 0 && lane.hasC && lane.hasD) {
-      SubtractCoveredHits(layout, n, study.maxAxleSpacing, d.filteredHits);
-    }
-  }
+  SubtractCoveredLaneHits(layout, study, d);
 }
 
 void PairLaneAxles(const RunLayout& layout, const DeviceData& study, DerivedData& d,
@@ -106,20 +118,13 @@ void ClassifyLanes(const RunLayout& layout, DeviceData& study, COUNTER_DATA& tot
   }
 }
 
-RunLayout LayoutOf(const DeviceData& study) {
-  const LAYOUT_DATA& layoutData = study.activeLayout != nullptr ? *study.activeLayout : study.layout;
-  const ProcessingSettings& settings =
-      study.activeProcessing != nullptr ? *study.activeProcessing : study.processing;
-  return ReadRunLayout(layoutData, settings);
-}
-
 // The steps that need nothing but the segment's own hits: decoding, splitting, filtering, the
 // covered hits and the pairing into clusters, all into `d`. keepSplitHits: the hits split by
 // hose stay in d.hoseHits (hits-only runs always leave them empty).
 void ProcessFront(const DeviceData& study, DerivedData& d, COUNTER_DATA& t, bool hitsOnly,
                   const std::array<std::uint8_t, 6>& initialTicks,
                   std::span<const std::uint8_t> stream, bool hitsDecoded, bool keepSplitHits) {
-  const RunLayout layout = LayoutOf(study);
+  const RunLayout layout = RunLayoutOf(study);
   const HitStreamFormat format = ChooseHitStreamFormat(
       study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
   if (format.tickRate > 0.0) d.tickRate = format.tickRate;  // formats without hits keep the rate
@@ -141,7 +146,7 @@ void ProcessFront(const DeviceData& study, DerivedData& d, COUNTER_DATA& t, bool
 // The steps from the clusters on, on the study's own lists: groups, measurements,
 // classification, the vehicle list and its totals, and the merged hits where they are read.
 void ProcessBack(DeviceData& study, COUNTER_DATA& t, bool hitsOnly, bool mergeHits) {
-  const RunLayout layout = LayoutOf(study);
+  const RunLayout layout = RunLayoutOf(study);
   DerivedData& d = study.derived;
   if (!hitsOnly) {
     GroupAndMeasureClusters(layout, study, d);
@@ -187,12 +192,48 @@ bool ProcessSegmentFront(const DeviceData& study, DerivedData& area, COUNTER_DAT
   return true;
 }
 
+bool ProcessFilteredSegmentFront(const DeviceData& study, DerivedData& area,
+                                 COUNTER_DATA& totals) {
+  try {
+    const RunLayout layout = RunLayoutOf(study);
+    const HitStreamFormat format = ChooseHitStreamFormat(
+        study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
+    if (format.tickRate > 0.0) area.tickRate = format.tickRate;
+    for (auto& list : area.laneClusters) list.Clear(MaximaOf(study));
+    SubtractCoveredLaneHits(layout, study, area);
+    PairLaneAxles(layout, study, area, totals);
+    CountKeptHits(layout, area, totals);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool DecodeSegmentHits(DeviceData& study, const MEMORY_CHUNK_LLIST& segment) {
+  DerivedData& d = study.derived;
+  d.decodedHits.clear();
+  const HitStreamFormat format = ChooseHitStreamFormat(
+      study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
+  const std::size_t end = std::size_t{segment.offset} + static_cast<std::size_t>(segment.size);
+  if (segment.size < 0 || end > study.rawMemory.size()) return true;
+  try {
+    DecodeHitStream(format, TickCount(segment.startTicks),
+                    std::span<const std::uint8_t>(study.rawMemory.data() + segment.offset,
+                                                  static_cast<std::size_t>(segment.size)),
+                    d.decodedHits);
+  } catch (const std::bad_alloc&) {
+    d.decodedHits = HitList();
+    return false;
+  }
+  return true;
+}
+
 bool SplitDecodedHits(DeviceData& study) {
   DerivedData& d = study.derived;
   for (auto& list : d.hoseHits) list.clear();
   COUNTER_DATA counted;  // counted once already, when the segment was processed
   try {
-    SplitHitsByHose(LayoutOf(study), d.decodedHits, d.hoseHits, counted);
+    SplitHitsByHose(RunLayoutOf(study), d.decodedHits, d.hoseHits, counted);
   } catch (const std::bad_alloc&) {
     for (auto& list : d.hoseHits) list = HoseHitList();
     return false;
