@@ -59,12 +59,6 @@ bool IsUnclassifiedClass(const ClassificationScheme* scheme, int vehicleClass) {
   return always && index == scheme->alwaysClass;
 }
 
-// The speed below which the given share of the speeds lie (nearest rank); speeds sorted.
-double Percentile(const std::vector<float>& sorted, double share) {
-  if (sorted.empty()) return 0.0;
-  std::size_t rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(sorted.size())));
-  return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
-}
 
 double PostedSpeed(const DeviceData& study) {
   const double kmh = study.processing.postedSpeed;
@@ -112,6 +106,88 @@ void Row(std::FILE* out, const std::string& label, const std::vector<std::string
 
 }  // namespace
 
+std::vector<SpeedTally::Run> SpeedTally::MergeRuns(const std::vector<Run>& a,
+                                                   const std::vector<Run>& b) {
+  std::vector<Run> merged;
+  merged.reserve(std::max(a.size(), b.size()));
+  auto take = [&merged](const Run& run) {
+    if (!merged.empty() && merged.back().speed == run.speed) {
+      merged.back().count += run.count;
+    } else {
+      merged.push_back(run);
+    }
+  };
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() || j < b.size()) {
+    if (j == b.size() || (i < a.size() && a[i].speed < b[j].speed)) {
+      take(a[i++]);
+    } else {
+      take(b[j++]);
+    }
+  }
+  return merged;
+}
+
+void SpeedTally::Fold() const {
+  if (pending_.empty()) return;
+  std::sort(pending_.begin(), pending_.end());
+  std::vector<Run> added;
+  for (const float speed : pending_) {
+    if (!added.empty() && added.back().speed == speed) {
+      ++added.back().count;
+    } else {
+      added.push_back(Run{speed, 1});
+    }
+  }
+  runs_ = MergeRuns(runs_, added);
+  pending_.clear();
+}
+
+void SpeedTally::Merge(const SpeedTally& other) {
+  Fold();
+  other.Fold();
+  runs_ = MergeRuns(runs_, other.runs_);
+  count_ += other.count_;
+}
+
+double SpeedTally::Mean() const {
+  Fold();
+  // Added one by one in ascending order, as a sorted list of the speeds adds up.
+  double sum = 0.0;
+  for (const Run& run : runs_) {
+    for (std::uint64_t k = 0; k < run.count; ++k) sum += run.speed;
+  }
+  return sum / static_cast<double>(count_);
+}
+
+double SpeedTally::Percentile(double share) const {
+  if (count_ == 0) return 0.0;
+  Fold();
+  const auto rank = static_cast<std::uint64_t>(std::ceil(share * static_cast<double>(count_)));
+  const std::uint64_t position = std::clamp<std::uint64_t>(rank, 1, count_);
+  std::uint64_t seen = 0;
+  for (const Run& run : runs_) {
+    seen += run.count;
+    if (seen >= position) return run.speed;
+  }
+  return runs_.back().speed;
+}
+
+double SpeedTally::Maximum() const {
+  Fold();
+  return runs_.empty() ? 0.0 : runs_.back().speed;
+}
+
+std::uint64_t SpeedTally::CountAbove(float limit) const {
+  Fold();
+  std::uint64_t above = 0;
+  for (const Run& run : runs_) {
+    if (run.speed > limit) above += run.count;
+  }
+  return above;
+}
+
 void StudySummary::AddSegment(const DeviceData& segment) {
   for (const VEHICLE_DATA& v : segment.derived.vehicles) {
     const bool laned = v.lane >= 1 && v.lane <= kLanes;
@@ -122,47 +198,32 @@ void StudySummary::AddSegment(const DeviceData& segment) {
       ++f->classes[v.vehicleClass];
     }
     if (std::isfinite(v.speed) && v.speed > 0.0) {
-      speeds_[lane].push_back(static_cast<float>(v.speed));
-      speedsSorted_ = false;
+      speeds_[lane].Add(static_cast<float>(v.speed));
     }
   }
 }
 
-void StudySummary::SortSpeeds() const {
-  if (speedsSorted_) return;
-  for (std::vector<float>& speeds : speeds_) std::sort(speeds.begin(), speeds.end());
-  speedsSorted_ = true;
-}
-
-std::vector<float> StudySummary::SortedTotalSpeeds() const {
-  SortSpeeds();
-  std::size_t count = 0;
-  for (const std::vector<float>& speeds : speeds_) count += speeds.size();
-  std::vector<float> total;
-  total.reserve(count);
-  for (const std::vector<float>& speeds : speeds_) {
-    const auto sortedPart = static_cast<std::ptrdiff_t>(total.size());
-    total.insert(total.end(), speeds.begin(), speeds.end());
-    std::inplace_merge(total.begin(), total.begin() + sortedPart, total.end());
-  }
+SpeedTally StudySummary::TotalSpeeds() const {
+  SpeedTally total;
+  for (const SpeedTally& speeds : speeds_) total.Merge(speeds);
   return total;
 }
 
 std::vector<std::string> StudySummary::Warnings(const DeviceData& study,
                                                 const DecodeCounts& counts) const {
-  return WarningsFor(study, counts, SortedTotalSpeeds());
+  return WarningsFor(study, counts, TotalSpeeds());
 }
 
 std::vector<std::string> StudySummary::WarningsFor(const DeviceData& study,
                                                    const DecodeCounts& counts,
-                                                   const std::vector<float>& speeds) const {
+                                                   const SpeedTally& speeds) const {
   std::vector<std::string> warnings;
   const Figures& total = figures_[kLanes];
   const std::string spacing =
       "the hose spacing (/SPACING, now " +
       std::to_string(study.layout.LaneSpacing(1, Metric(study))) + " " + LengthUnit(study) + ")";
   if (!speeds.empty() && !study.layout.IsCountOnly()) {
-    const double median = Percentile(speeds, 0.5);
+    const double median = speeds.Percentile(0.5);
     const double medianKmh = Metric(study) ? median : median * kKmPerMile;
     const std::string medianText = Fixed(median, 1) + " " + SpeedUnit(study);
     if (medianKmh < kLowestPlausibleMedianKmh) {
@@ -275,9 +336,8 @@ void StudySummary::Print(const DeviceData& study, const DecodeCounts& counts,
           return GroupedNumber(std::llround(static_cast<double>(sum) / whole.count));
         });
   }
-  SortSpeeds();
-  const std::vector<float> totalSpeeds = SortedTotalSpeeds();
-  auto sorted = [&](std::size_t c) -> const std::vector<float>& {
+  const SpeedTally totalSpeeds = TotalSpeeds();
+  auto sorted = [&](std::size_t c) -> const SpeedTally& {
     return c == kLanes ? totalSpeeds : speeds_[c];
   };
   auto speedRow = [&](const std::string& label, auto figure) {
@@ -286,20 +346,15 @@ void StudySummary::Print(const DeviceData& study, const DecodeCounts& counts,
     });
   };
   const std::string unit = SpeedUnit(study);
-  speedRow("Mean speed " + unit, [](const std::vector<float>& s) {
-    double sum = 0.0;
-    for (float v : s) sum += v;
-    return sum / static_cast<double>(s.size());
-  });
-  speedRow("85th percentile " + unit, [](const std::vector<float>& s) { return Percentile(s, 0.85); });
-  speedRow("Maximum speed " + unit, [](const std::vector<float>& s) { return double(s.back()); });
+  speedRow("Mean speed " + unit, [](const SpeedTally& s) { return s.Mean(); });
+  speedRow("85th percentile " + unit, [](const SpeedTally& s) { return s.Percentile(0.85); });
+  speedRow("Maximum speed " + unit, [](const SpeedTally& s) { return s.Maximum(); });
   if (study.processing.postedSpeed != 0) {
     const double posted = PostedSpeed(study);
     row("Over " + Fixed(posted, 0) + " " + unit, [&](std::size_t c) {
-      const std::vector<float>& speeds = sorted(c);
+      const SpeedTally& speeds = sorted(c);
       if (speeds.empty()) return std::string("-");
-      const auto over =
-          speeds.end() - std::upper_bound(speeds.begin(), speeds.end(), static_cast<float>(posted));
+      const std::uint64_t over = speeds.CountAbove(static_cast<float>(posted));
       return Percent(static_cast<double>(over) / static_cast<double>(speeds.size()));
     });
   }
