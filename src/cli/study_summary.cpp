@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "cli/batch_messages.h"
@@ -58,12 +59,6 @@ bool IsUnclassifiedClass(const ClassificationScheme* scheme, int vehicleClass) {
   return always && index == scheme->alwaysClass;
 }
 
-// The speed below which the given share of the speeds lie (nearest rank); speeds sorted.
-double Percentile(const std::vector<float>& sorted, double share) {
-  if (sorted.empty()) return 0.0;
-  std::size_t rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(sorted.size())));
-  return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
-}
 
 double PostedSpeed(const DeviceData& study) {
   const double kmh = study.processing.postedSpeed;
@@ -111,29 +106,124 @@ void Row(std::FILE* out, const std::string& label, const std::vector<std::string
 
 }  // namespace
 
+std::vector<SpeedTally::Run> SpeedTally::MergeRuns(const std::vector<Run>& a,
+                                                   const std::vector<Run>& b) {
+  std::vector<Run> merged;
+  merged.reserve(std::max(a.size(), b.size()));
+  auto take = [&merged](const Run& run) {
+    if (!merged.empty() && merged.back().speed == run.speed) {
+      merged.back().count += run.count;
+    } else {
+      merged.push_back(run);
+    }
+  };
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() || j < b.size()) {
+    if (j == b.size() || (i < a.size() && a[i].speed < b[j].speed)) {
+      take(a[i++]);
+    } else {
+      take(b[j++]);
+    }
+  }
+  return merged;
+}
+
+void SpeedTally::Fold() const {
+  if (pending_.empty()) return;
+  std::sort(pending_.begin(), pending_.end());
+  std::vector<Run> added;
+  for (const float speed : pending_) {
+    if (!added.empty() && added.back().speed == speed) {
+      ++added.back().count;
+    } else {
+      added.push_back(Run{speed, 1});
+    }
+  }
+  runs_ = MergeRuns(runs_, added);
+  pending_.clear();
+}
+
+void SpeedTally::Merge(const SpeedTally& other) {
+  Fold();
+  other.Fold();
+  runs_ = MergeRuns(runs_, other.runs_);
+  count_ += other.count_;
+}
+
+double SpeedTally::Mean() const {
+  Fold();
+  // Added one by one in ascending order, as a sorted list of the speeds adds up.
+  double sum = 0.0;
+  for (const Run& run : runs_) {
+    for (std::uint64_t k = 0; k < run.count; ++k) sum += run.speed;
+  }
+  return sum / static_cast<double>(count_);
+}
+
+double SpeedTally::Percentile(double share) const {
+  if (count_ == 0) return 0.0;
+  Fold();
+  const auto rank = static_cast<std::uint64_t>(std::ceil(share * static_cast<double>(count_)));
+  const std::uint64_t position = std::clamp<std::uint64_t>(rank, 1, count_);
+  std::uint64_t seen = 0;
+  for (const Run& run : runs_) {
+    seen += run.count;
+    if (seen >= position) return run.speed;
+  }
+  return runs_.back().speed;
+}
+
+double SpeedTally::Maximum() const {
+  Fold();
+  return runs_.empty() ? 0.0 : runs_.back().speed;
+}
+
+std::uint64_t SpeedTally::CountAbove(float limit) const {
+  Fold();
+  std::uint64_t above = 0;
+  for (const Run& run : runs_) {
+    if (run.speed > limit) above += run.count;
+  }
+  return above;
+}
+
 void StudySummary::AddSegment(const DeviceData& segment) {
   for (const VEHICLE_DATA& v : segment.derived.vehicles) {
-    Figures* lane = v.lane >= 1 && v.lane <= kLanes ? &figures_[v.lane - 1u] : nullptr;
-    for (Figures* f : {lane, &figures_[kLanes]}) {
+    const bool laned = v.lane >= 1 && v.lane <= kLanes;
+    const std::size_t lane = laned ? v.lane - 1u : std::size_t{kLanes};
+    for (Figures* f : {laned ? &figures_[lane] : nullptr, &figures_[kLanes]}) {
       if (f == nullptr) continue;
       ++f->vehicles;
       ++f->classes[v.vehicleClass];
-      if (std::isfinite(v.speed) && v.speed > 0.0) f->speeds.push_back(static_cast<float>(v.speed));
+    }
+    if (std::isfinite(v.speed) && v.speed > 0.0) {
+      speeds_[lane].Add(static_cast<float>(v.speed));
     }
   }
 }
 
+SpeedTally StudySummary::TotalSpeeds() const {
+  SpeedTally total;
+  for (const SpeedTally& speeds : speeds_) total.Merge(speeds);
+  return total;
+}
+
 std::vector<std::string> StudySummary::Warnings(const DeviceData& study,
                                                 const DecodeCounts& counts) const {
+  return WarningsFor(study, counts, TotalSpeeds());
+}
+
+std::vector<std::string> StudySummary::WarningsFor(const DeviceData& study,
+                                                   const DecodeCounts& counts,
+                                                   const SpeedTally& speeds) const {
   std::vector<std::string> warnings;
   const Figures& total = figures_[kLanes];
   const std::string spacing =
       "the hose spacing (/SPACING, now " +
       std::to_string(study.layout.LaneSpacing(1, Metric(study))) + " " + LengthUnit(study) + ")";
-  std::vector<float> speeds = total.speeds;
-  std::sort(speeds.begin(), speeds.end());
   if (!speeds.empty() && !study.layout.IsCountOnly()) {
-    const double median = Percentile(speeds, 0.5);
+    const double median = speeds.Percentile(0.5);
     const double medianKmh = Metric(study) ? median : median * kKmPerMile;
     const std::string medianText = Fixed(median, 1) + " " + SpeedUnit(study);
     if (medianKmh < kLowestPlausibleMedianKmh) {
@@ -147,8 +237,10 @@ std::vector<std::string> StudySummary::Warnings(const DeviceData& study,
     }
   }
   std::int64_t unclassified = 0;
-  for (const auto& [vehicleClass, count] : total.classes) {
-    if (IsUnclassifiedClass(study.studyScheme.get(), vehicleClass)) unclassified += count;
+  for (int vehicleClass = 0; vehicleClass < static_cast<int>(total.classes.size()); ++vehicleClass) {
+    if (IsUnclassifiedClass(study.studyScheme.get(), vehicleClass)) {
+      unclassified += total.classes[static_cast<std::size_t>(vehicleClass)];
+    }
   }
   if (total.vehicles > 0 &&
       static_cast<double>(unclassified) > kMostPlausibleUnclassifiedShare * total.vehicles) {
@@ -244,38 +336,38 @@ void StudySummary::Print(const DeviceData& study, const DecodeCounts& counts,
           return GroupedNumber(std::llround(static_cast<double>(sum) / whole.count));
         });
   }
-  std::array<std::vector<float>, kLanes + 1> sorted;
-  for (std::size_t c = 0; c <= kLanes; ++c) {
-    sorted[c] = figures_[c].speeds;
-    std::sort(sorted[c].begin(), sorted[c].end());
-  }
+  const SpeedTally totalSpeeds = TotalSpeeds();
+  auto sorted = [&](std::size_t c) -> const SpeedTally& {
+    return c == kLanes ? totalSpeeds : speeds_[c];
+  };
   auto speedRow = [&](const std::string& label, auto figure) {
     row(label, [&](std::size_t c) {
-      return sorted[c].empty() ? std::string("-") : Fixed(figure(sorted[c]), 1);
+      return sorted(c).empty() ? std::string("-") : Fixed(figure(sorted(c)), 1);
     });
   };
   const std::string unit = SpeedUnit(study);
-  speedRow("Mean speed " + unit, [](const std::vector<float>& s) {
-    double sum = 0.0;
-    for (float v : s) sum += v;
-    return sum / static_cast<double>(s.size());
-  });
-  speedRow("85th percentile " + unit, [](const std::vector<float>& s) { return Percentile(s, 0.85); });
-  speedRow("Maximum speed " + unit, [](const std::vector<float>& s) { return double(s.back()); });
+  speedRow("Mean speed " + unit, [](const SpeedTally& s) { return s.Mean(); });
+  speedRow("85th percentile " + unit, [](const SpeedTally& s) { return s.Percentile(0.85); });
+  speedRow("Maximum speed " + unit, [](const SpeedTally& s) { return s.Maximum(); });
   if (study.processing.postedSpeed != 0) {
     const double posted = PostedSpeed(study);
     row("Over " + Fixed(posted, 0) + " " + unit, [&](std::size_t c) {
-      if (sorted[c].empty()) return std::string("-");
-      const auto over = sorted[c].end() - std::upper_bound(sorted[c].begin(), sorted[c].end(),
-                                                           static_cast<float>(posted));
-      return Percent(static_cast<double>(over) / static_cast<double>(sorted[c].size()));
+      const SpeedTally& speeds = sorted(c);
+      if (speeds.empty()) return std::string("-");
+      const std::uint64_t over = speeds.CountAbove(static_cast<float>(posted));
+      return Percent(static_cast<double>(over) / static_cast<double>(speeds.size()));
     });
   }
 
   // The class table: count and share of each class the study saw; the unclassified last.
   const ClassificationScheme* scheme = study.studyScheme.get();
   std::vector<int> classes;
-  for (const auto& [vehicleClass, count] : figures_[kLanes].classes) classes.push_back(vehicleClass);
+  for (int vehicleClass = 0; vehicleClass < static_cast<int>(figures_[kLanes].classes.size());
+       ++vehicleClass) {
+    if (figures_[kLanes].classes[static_cast<std::size_t>(vehicleClass)] > 0) {
+      classes.push_back(vehicleClass);
+    }
+  }
   std::stable_partition(classes.begin(), classes.end(),
                         [&](int c) { return !IsUnclassifiedClass(scheme, c); });
   for (int vehicleClass : classes) {
@@ -284,8 +376,7 @@ void StudySummary::Print(const DeviceData& study, const DecodeCounts& counts,
     const std::string label = (IsUnclassifiedClass(scheme, vehicleClass) ? "Unclassified " : "Class ") +
                               std::to_string(vehicleClass) + (name.empty() ? "" : " " + name);
     row(label, [&](std::size_t c) {
-      const auto found = figures_[c].classes.find(vehicleClass);
-      const std::int64_t count = found == figures_[c].classes.end() ? 0 : found->second;
+      const std::int64_t count = figures_[c].classes[static_cast<std::size_t>(vehicleClass)];
       const double share = figures_[c].vehicles == 0
                                ? 0.0
                                : static_cast<double>(count) / static_cast<double>(figures_[c].vehicles);
@@ -318,7 +409,7 @@ void StudySummary::Print(const DeviceData& study, const DecodeCounts& counts,
   }
   std::fprintf(out, "Damage:         %d corrupted bytes, %d backward time steps\n",
                counts.corruptedBytes, counts.backwardSteps);
-  for (const std::string& warning : Warnings(study, counts)) {
+  for (const std::string& warning : WarningsFor(study, counts, totalSpeeds)) {
     std::fprintf(out, "Warning: %s\n", warning.c_str());
   }
 }

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <string>
 #include <vector>
 
 #include "processing/scan_days.h"
@@ -16,6 +16,45 @@
 #include "study/device_data.h"
 
 namespace owb {
+
+// Speeds counted by value for their mean and order statistics: runs of equal speeds in ascending
+// order. A month of vehicles, whose speeds take a few hundred values, so costs a few KB instead
+// of a float each; the figures are those of the sorted list of every speed.
+class SpeedTally {
+ public:
+  void Add(float speed) {
+    ++count_;
+    pending_.push_back(speed);
+    if (pending_.size() == kPending) Fold();
+  }
+  // Adds every speed of another tally.
+  void Merge(const SpeedTally& other);
+
+  std::uint64_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // The speeds added up in ascending order, over their number.
+  double Mean() const;
+  // The speed below which the given share of the speeds lie (nearest rank); 0 without speeds.
+  double Percentile(double share) const;
+  double Maximum() const;
+  // How many speeds are above the limit.
+  std::uint64_t CountAbove(float limit) const;
+
+ private:
+  struct Run {
+    float speed = 0.0f;
+    std::uint64_t count = 0;
+  };
+  static constexpr std::size_t kPending = 65536;
+  // Sorts the speeds added since and merges them into the runs.
+  void Fold() const;
+  // Two lists of runs as one, in ascending order.
+  static std::vector<Run> MergeRuns(const std::vector<Run>& a, const std::vector<Run>& b);
+
+  std::uint64_t count_ = 0;
+  mutable std::vector<float> pending_;
+  mutable std::vector<Run> runs_;
+};
 
 // What the summary gathers from the vehicles of each processed day segment.
 class StudySummary {
@@ -35,11 +74,18 @@ class StudySummary {
  private:
   struct Figures {
     std::int64_t vehicles = 0;
-    std::map<int, std::int64_t> classes;
-    std::vector<float> speeds;  // in the study's unit, vehicles with a measured speed only
+    std::array<std::int64_t, 256> classes{};  // by class number; a class the study saw counts > 0
   };
+  // The speeds of every vehicle with a measured speed, in the study's unit: each lane's at 0..3,
+  // those of vehicles without a lane at kLanes. The total's are all of them together, gathered
+  // when the summary is printed.
+  SpeedTally TotalSpeeds() const;
+  std::vector<std::string> WarningsFor(const DeviceData& study, const DecodeCounts& counts,
+                                       const SpeedTally& totalSpeeds) const;
+
   // Lanes 1..4 at 0..3, then the total.
   std::array<Figures, kLanes + 1> figures_;
+  std::array<SpeedTally, kLanes + 1> speeds_;
 };
 
 }  // namespace owb

@@ -15,6 +15,12 @@ DayPipeline::DayPipeline(DeviceData& study, bool countOnly, const SegmentDone& s
       mergeHits_(merged == MergedHits::kEveryDay),
       segmentDone_(segmentDone),
       binner_(study, threads == DayThreads::kOverlapped) {
+  filterAsScanned_ = !countOnly;
+  if (filterAsScanned_) {
+    layout_ = RunLayoutOf(study);
+    removeDwells_ = study.removeDwells != 0;
+    block_.reserve(kHitBlock);
+  }
   if (threads != DayThreads::kOverlapped) return;
   try {
     back_ = std::thread([this] { RunBack(); });
@@ -26,31 +32,60 @@ DayPipeline::DayPipeline(DeviceData& study, bool countOnly, const SegmentDone& s
 
 DayPipeline::~DayPipeline() { Finish(); }
 
-DerivedData& DayPipeline::front() { return overlapped_ ? front_ : study_.derived; }
+void DayPipeline::WaitForFrontLists() {
+  if (!overlapped_) return;
+  // The front's filtered hits and clusters are the back's until it has taken them over.
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !dayWaiting_; });
+}
 
-HitList& DayPipeline::dayHits() {
-  HitList& hits = front().decodedHits;
-  if (dayHitsStale_) {
-    hits.clear();
-    dayHitsStale_ = false;
+void DayPipeline::BeginFilteredDay() {
+  WaitForFrontLists();
+  DerivedData& d = front();
+  for (auto& list : d.hoseHits) list.clear();
+  for (auto& list : d.filteredHits) list.clear();
+  dayFilter_ = DayHitFilter();
+  dayBegun_ = true;
+}
+
+void DayPipeline::FilterBlock() {
+  if (!dayBegun_) BeginFilteredDay();
+  if (!filterFailed_) {
+    try {
+      dayFilter_.Add(layout_, block_, removeDwells_, front().filteredHits);
+    } catch (const std::bad_alloc&) {
+      filterFailed_ = true;
+    }
   }
-  return hits;
+  block_.clear();
 }
 
 void DayPipeline::Day(const MEMORY_CHUNK_LLIST& chunk, bool hitsDecoded) {
-  dayHits();  // a day without hits must not keep the day before's
-  dayHitsStale_ = true;
-  if (overlapped_) {
-    // The front's filtered hits and clusters are the back's until it has taken them over.
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !dayWaiting_; });
-  }
   const std::span<const std::uint8_t> bytes(study_.rawMemory.data() + chunk.offset,
                                             static_cast<std::size_t>(chunk.size));
   Handover day;
   day.chunk = chunk;
-  day.frontComplete = ProcessSegmentFront(study_, front(), frontTotals_, countOnly_,
-                                          chunk.startTicks, bytes, hitsDecoded);
+  if (filterAsScanned_) {
+    FilterBlock();
+    if (!hitsDecoded) {
+      // The scan's hits are not the decoder's: the day is decoded and filtered from its bytes.
+      day.frontComplete = ProcessSegmentFront(study_, front(), frontTotals_, countOnly_,
+                                              chunk.startTicks, bytes, false);
+    } else if (!filterFailed_) {
+      day.frontComplete = ProcessFilteredSegmentFront(study_, front(), frontTotals_);
+      if (day.frontComplete) dayFilter_.Count(layout_, frontTotals_);
+    }
+    dayBegun_ = false;
+    filterFailed_ = false;
+  } else {
+    DayHits();  // a day without hits must not keep the day before's
+    dayHitsStale_ = true;
+    WaitForFrontLists();
+    day.frontComplete = ProcessSegmentFront(study_, front(), frontTotals_, countOnly_,
+                                            chunk.startTicks, bytes, hitsDecoded);
+  }
+  lastDay_ = chunk;
+  hadDay_ = true;
   if (!day.frontComplete) failed_ = true;
   if (!overlapped_) {
     Back(day);
@@ -117,10 +152,16 @@ void DayPipeline::Finish() {
   }
   binner_.Finish();
   if (overlapped_) {
-    // The last day's decoded and split hits, which stayed with the front.
+    // The last day's decoded hits (and the split lists, empty), which stayed with the front.
     DerivedData& d = study_.derived;
     std::swap(d.decodedHits, front_.decodedHits);
     std::swap(d.hoseHits, front_.hoseHits);
+  }
+  // Classifying fronts keep no day's hits whole; the day that stays on the study gets them
+  // decoded and split again.
+  if (filterAsScanned_ && hadDay_ && !failed() &&
+      !(DecodeSegmentHits(study_, lastDay_) && SplitDecodedHits(study_))) {
+    failed_ = true;
   }
   // The front counts into its own slots only (hits, echoes, clusters started), so adding its
   // record in at the end gives what counting straight into the study's totals gives.

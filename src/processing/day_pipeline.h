@@ -17,6 +17,8 @@
 #include <thread>
 
 #include "processing/day_binner.h"
+#include "processing/hit_filters.h"
+#include "processing/run_layout.h"
 #include "processing/scan_days.h"
 #include "study/counter_data.h"
 #include "study/device_data.h"
@@ -31,11 +33,18 @@ class DayPipeline {
   DayPipeline(const DayPipeline&) = delete;
   DayPipeline& operator=(const DayPipeline&) = delete;
 
-  // Where the scan puts the hits of the day it is scanning, in stream order.
-  HitList& dayHits();
+  // Where the scan puts the next hit of the day it is scanning, in stream order. A classifying
+  // run splits and filters the hits a block at a time as they come, so a day's hits are never
+  // held whole; a hits-only run keeps them until the day is scanned. Asked for once a hit, so
+  // kept inline.
+  TIMESTAMP_DATA& NextHit() {
+    if (!filterAsScanned_) return DayHits().emplace_back();
+    if (block_.size() == kHitBlock) FilterBlock();
+    return block_.emplace_back();
+  }
   // The day segment has been scanned: its front runs now, on the caller's thread, the rest on
-  // the other threads. hitsDecoded: dayHits() holds every hit of the day, as the decoder would
-  // decode them from the day's bytes; otherwise they are decoded from the bytes.
+  // the other threads. hitsDecoded: the hits given to NextHit() were every hit of the day, as
+  // the decoder would decode them from the day's bytes; otherwise they are decoded from the bytes.
   void Day(const MEMORY_CHUNK_LLIST& chunk, bool hitsDecoded);
   // Waits until every day is processed and binned; the study then holds the last day's lists
   // and all the counts in its totals.
@@ -60,14 +69,41 @@ class DayPipeline {
   bool countOnly_;
   bool mergeHits_;  // every day's hits merged, not only those of days binned by their hits
   const SegmentDone& segmentDone_;
-  // The lists the front fills: its own when the days overlap (its decoded and split hits stay
+  // The lists the front fills: its own when the days overlap (its decoded hits stay
   // there until the end: nothing after the front reads them), else the study's.
-  DerivedData& front();
+  DerivedData& front() { return overlapped_ ? front_ : study_.derived; }
+  // The hits of a hits-only day, in the front's decoded list.
+  HitList& DayHits() {
+    HitList& hits = front().decodedHits;
+    if (dayHitsStale_) {
+      hits.clear();
+      dayHitsStale_ = false;
+    }
+    return hits;
+  }
+  // Waits until the back has taken the lists of the front's day before (overlapped days only).
+  void WaitForFrontLists();
+  // A classifying day's first hits: the front's lists are emptied for them.
+  void BeginFilteredDay();
+  // The hits in the block, split and filtered onto the front's lists.
+  void FilterBlock();
 
   // The front's lists when the days overlap, and its counts.
   DerivedData front_;
   COUNTER_DATA frontTotals_;
-  bool dayHitsStale_ = false;  // dayHits() still holds a day already processed
+  bool dayHitsStale_ = false;  // DayHits() still holds a day already processed
+  // Classifying days: the hits scanned and not yet filtered, and the filter of the day.
+  static constexpr std::size_t kHitBlock = 4096;
+  bool filterAsScanned_ = false;
+  RunLayout layout_;
+  bool removeDwells_ = false;
+  HitList block_;
+  DayHitFilter dayFilter_;
+  bool dayBegun_ = false;      // the day's first block has been filtered
+  bool filterFailed_ = false;  // memory ran out filtering the day's hits
+  // The last day given to Day(): its hits are decoded again for the study at the end.
+  MEMORY_CHUNK_LLIST lastDay_;
+  bool hadDay_ = false;
   DayBinner binner_;
   bool overlapped_ = false;
   bool finished_ = false;

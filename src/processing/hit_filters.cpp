@@ -46,39 +46,65 @@ void FilterDwell(const HoseHitList& hoseHits, double dwell, bool removeDwells,
   totals[totals_slot::kEchoesRemoved] += dropped;
 }
 
-void SplitAndFilterHits(const RunLayout& layout, const HitList& decodedHits, bool removeDwells,
-                        std::span<HoseHitList, 4> hoseHits, std::span<HoseHitList, 4> filteredHits,
-                        COUNTER_DATA& totals) {
+namespace {
+
+// The one pass of SplitAndFilterHits over some of a day's hits, carrying each hose's filter on
+// in `state`; keepSplit: the split lists are filled too.
+template <bool keepSplit>
+void SplitAndFilter(DayHitFilter::State& state, const RunLayout& layout,
+                    std::span<const TIMESTAMP_DATA> hits, bool removeDwells,
+                    std::span<HoseHitList, 4> hoseHits, std::span<HoseHitList, 4> filteredHits) {
   const unsigned hoseCount = static_cast<unsigned>(layout.hoseCount);
-  std::size_t before[4] = {hoseHits[0].size(), hoseHits[1].size(), hoseHits[2].size(),
-                           hoseHits[3].size()};
-  // Per hose, the time of the last kept hit; a hose's first hit is always kept.
-  bool kept[4] = {false, false, false, false};
-  double lastKept[4] = {0.0, 0.0, 0.0, 0.0};
-  std::int32_t dropped = 0;
-  for (const TIMESTAMP_DATA& hit : decodedHits) {
+  for (const TIMESTAMP_DATA& hit : hits) {
     const unsigned channel = hit.channel;
     if (channel >= hoseCount) continue;
-    TIMESTAMP_HOSE_DATA2& h = hoseHits[channel].emplace_back();
+    TIMESTAMP_HOSE_DATA2 h;
     h.time = hit.time;
     h.laneMask = layout.laneMaskOfChannel[channel];
     h.attribute1 = hit.attribute1;
     h.attribute2 = hit.attribute2;
     h.attribute3 = hit.attribute3;
-    if (!removeDwells || !kept[channel] ||
-        h.time.seconds - lastKept[channel] > layout.dwellOfHose[channel]) {
+    ++state.decoded[channel];
+    if constexpr (keepSplit) hoseHits[channel].push_back(h);
+    // A hose's first hit is always kept.
+    if (!removeDwells || !state.kept[channel] ||
+        h.time.seconds - state.lastKept[channel] > layout.dwellOfHose[channel]) {
       filteredHits[channel].push_back(h);
-      lastKept[channel] = h.time.seconds;
-      kept[channel] = true;
+      state.lastKept[channel] = h.time.seconds;
+      state.kept[channel] = true;
     } else {
-      ++dropped;
+      ++state.dropped;
     }
   }
-  for (unsigned c = 0; c < hoseCount; ++c) {
-    totals[totals_slot::HitsDecoded(static_cast<int>(c))] +=
-        static_cast<std::int32_t>(hoseHits[c].size() - before[c]);
+}
+
+}  // namespace
+
+void DayHitFilter::Add(const RunLayout& layout, std::span<const TIMESTAMP_DATA> hits,
+                       bool removeDwells, std::span<HoseHitList, 4> filteredHits) {
+  SplitAndFilter<false>(state_, layout, hits, removeDwells, filteredHits, filteredHits);
+}
+
+void DayHitFilter::Count(const RunLayout& layout, COUNTER_DATA& totals) const {
+  for (int c = 0; c < layout.hoseCount && c < 4; ++c) {
+    totals[totals_slot::HitsDecoded(c)] += state_.decoded[c];
   }
-  totals[totals_slot::kEchoesRemoved] += dropped;
+  totals[totals_slot::kEchoesRemoved] += state_.dropped;
+}
+
+void SplitAndFilterHits(const RunLayout& layout, const HitList& decodedHits, bool removeDwells,
+                        std::span<HoseHitList, 4> hoseHits, std::span<HoseHitList, 4> filteredHits,
+                        COUNTER_DATA& totals) {
+  DayHitFilter filter;
+  SplitAndFilter<true>(filter.state_, layout, decodedHits, removeDwells, hoseHits, filteredHits);
+  filter.Count(layout, totals);
+}
+
+void SplitAndFilterHits(const RunLayout& layout, const HitList& decodedHits, bool removeDwells,
+                        std::span<HoseHitList, 4> filteredHits, COUNTER_DATA& totals) {
+  DayHitFilter filter;
+  filter.Add(layout, decodedHits, removeDwells, filteredHits);
+  filter.Count(layout, totals);
 }
 
 void RemoveEchoes(HoseHitList& hits, double dwell, COUNTER_DATA& totals) {

@@ -15,6 +15,13 @@
 #include "processing/vehicle_totals.h"
 
 namespace owb {
+RunLayout RunLayoutOf(const DeviceData& study) {
+  const LAYOUT_DATA& layoutData = study.activeLayout != nullptr ? *study.activeLayout : study.layout;
+  const ProcessingSettings& settings =
+      study.activeProcessing != nullptr ? *study.activeProcessing : study.processing;
+  return ReadRunLayout(layoutData, settings);
+}
+
 namespace {
 
 std::uint64_t TickCount(const std::array<std::uint8_t, 6>& bytes) {
@@ -41,18 +48,27 @@ void KeepHitsWithoutEchoes(const RunLayout& layout, bool removeDwells, DerivedDa
   }
 }
 
-// The hits split by hose and through the dwell filter, then the hits the covering pairs explain
-// off the lanes of short/long layouts.
-void FilterHits(const RunLayout& layout, const DeviceData& study, DerivedData& d,
-                COUNTER_DATA& totals) {
-  SplitAndFilterHits(layout, d.decodedHits, study.removeDwells != 0, d.hoseHits, d.filteredHits,
-                     totals);
+// The hits the covering pairs explain, off the lanes of short/long layouts.
+void SubtractCoveredLaneHits(const RunLayout& layout, const DeviceData& study, DerivedData& d) {
   for (int n = 1; n <= layout.laneCount; ++n) {
     const RunLane& lane = layout.lane(n);
     if (lane.spacingCm != 0 && lane.hasC && lane.hasD) {
       SubtractCoveredHits(layout, n, study.maxAxleSpacing, d.filteredHits);
     }
   }
+}
+
+// The hits split by hose (kept in the split lists when keepSplitHits) and through the dwell
+// filter, then the covered hits.
+void FilterHits(const RunLayout& layout, const DeviceData& study, DerivedData& d,
+                COUNTER_DATA& totals, bool keepSplitHits) {
+  if (keepSplitHits) {
+    SplitAndFilterHits(layout, d.decodedHits, study.removeDwells != 0, d.hoseHits,
+                       d.filteredHits, totals);
+  } else {
+    SplitAndFilterHits(layout, d.decodedHits, study.removeDwells != 0, d.filteredHits, totals);
+  }
+  SubtractCoveredLaneHits(layout, study, d);
 }
 
 void PairLaneAxles(const RunLayout& layout, const DeviceData& study, DerivedData& d,
@@ -102,19 +118,13 @@ void ClassifyLanes(const RunLayout& layout, DeviceData& study, COUNTER_DATA& tot
   }
 }
 
-RunLayout LayoutOf(const DeviceData& study) {
-  const LAYOUT_DATA& layoutData = study.activeLayout != nullptr ? *study.activeLayout : study.layout;
-  const ProcessingSettings& settings =
-      study.activeProcessing != nullptr ? *study.activeProcessing : study.processing;
-  return ReadRunLayout(layoutData, settings);
-}
-
 // The steps that need nothing but the segment's own hits: decoding, splitting, filtering, the
-// covered hits and the pairing into clusters, all into `d`.
+// covered hits and the pairing into clusters, all into `d`. keepSplitHits: the hits split by
+// hose stay in d.hoseHits (hits-only runs always leave them empty).
 void ProcessFront(const DeviceData& study, DerivedData& d, COUNTER_DATA& t, bool hitsOnly,
                   const std::array<std::uint8_t, 6>& initialTicks,
-                  std::span<const std::uint8_t> stream, bool hitsDecoded) {
-  const RunLayout layout = LayoutOf(study);
+                  std::span<const std::uint8_t> stream, bool hitsDecoded, bool keepSplitHits) {
+  const RunLayout layout = RunLayoutOf(study);
   const HitStreamFormat format = ChooseHitStreamFormat(
       study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
   if (format.tickRate > 0.0) d.tickRate = format.tickRate;  // formats without hits keep the rate
@@ -127,7 +137,7 @@ void ProcessFront(const DeviceData& study, DerivedData& d, COUNTER_DATA& t, bool
     SplitHitsByHose(layout, d.decodedHits, d.hoseHits, t);
     KeepHitsWithoutEchoes(layout, study.removeDwells != 0, d, t);
   } else {
-    FilterHits(layout, study, d, t);
+    FilterHits(layout, study, d, t, keepSplitHits);
     PairLaneAxles(layout, study, d, t);
     CountKeptHits(layout, d, t);
   }
@@ -136,7 +146,7 @@ void ProcessFront(const DeviceData& study, DerivedData& d, COUNTER_DATA& t, bool
 // The steps from the clusters on, on the study's own lists: groups, measurements,
 // classification, the vehicle list and its totals, and the merged hits where they are read.
 void ProcessBack(DeviceData& study, COUNTER_DATA& t, bool hitsOnly, bool mergeHits) {
-  const RunLayout layout = LayoutOf(study);
+  const RunLayout layout = RunLayoutOf(study);
   DerivedData& d = study.derived;
   if (!hitsOnly) {
     GroupAndMeasureClusters(layout, study, d);
@@ -173,10 +183,59 @@ bool ProcessSegmentFront(const DeviceData& study, DerivedData& area, COUNTER_DAT
                          bool hitsOnly, const std::array<std::uint8_t, 6>& initialTicks,
                          std::span<const std::uint8_t> stream, bool hitsDecoded) {
   try {
-    ProcessFront(study, area, totals, hitsOnly, initialTicks, stream, hitsDecoded);
+    ProcessFront(study, area, totals, hitsOnly, initialTicks, stream, hitsDecoded, false);
   } catch (const std::bad_alloc&) {
     // Out of memory: the run ends with the lists as far as they were built. Every list keeps
     // what it held before the failed addition.
+    return false;
+  }
+  return true;
+}
+
+bool ProcessFilteredSegmentFront(const DeviceData& study, DerivedData& area,
+                                 COUNTER_DATA& totals) {
+  try {
+    const RunLayout layout = RunLayoutOf(study);
+    const HitStreamFormat format = ChooseHitStreamFormat(
+        study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
+    if (format.tickRate > 0.0) area.tickRate = format.tickRate;
+    for (auto& list : area.laneClusters) list.Clear(MaximaOf(study));
+    SubtractCoveredLaneHits(layout, study, area);
+    PairLaneAxles(layout, study, area, totals);
+    CountKeptHits(layout, area, totals);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool DecodeSegmentHits(DeviceData& study, const MEMORY_CHUNK_LLIST& segment) {
+  DerivedData& d = study.derived;
+  d.decodedHits.clear();
+  const HitStreamFormat format = ChooseHitStreamFormat(
+      study.identity.storageKind, study.identity.deviceKind, study.highResolution != 0);
+  const std::size_t end = std::size_t{segment.offset} + static_cast<std::size_t>(segment.size);
+  if (segment.size < 0 || end > study.rawMemory.size()) return true;
+  try {
+    DecodeHitStream(format, TickCount(segment.startTicks),
+                    std::span<const std::uint8_t>(study.rawMemory.data() + segment.offset,
+                                                  static_cast<std::size_t>(segment.size)),
+                    d.decodedHits);
+  } catch (const std::bad_alloc&) {
+    d.decodedHits = HitList();
+    return false;
+  }
+  return true;
+}
+
+bool SplitDecodedHits(DeviceData& study) {
+  DerivedData& d = study.derived;
+  for (auto& list : d.hoseHits) list.clear();
+  COUNTER_DATA counted;  // counted once already, when the segment was processed
+  try {
+    SplitHitsByHose(RunLayoutOf(study), d.decodedHits, d.hoseHits, counted);
+  } catch (const std::bad_alloc&) {
+    for (auto& list : d.hoseHits) list = HoseHitList();
     return false;
   }
   return true;
@@ -216,7 +275,8 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
   DerivedData& d = study.derived;
   ClearBackLists(d);
   try {
-    ProcessFront(study, d, t, hitsOnly, initialTicks, StreamBytes(streamLength, stream), false);
+    ProcessFront(study, d, t, hitsOnly, initialTicks, StreamBytes(streamLength, stream), false,
+                 true);
     ProcessBack(study, t, hitsOnly, false);
     BinStudy(study, t, d.vehicles, 1, d.binnedData, d.studyHits);
   } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "core/qv_date_time.h"
+#include "processing/run_layout.h"
 #include "study/counter_data.h"
 #include "study/device_data.h"
 
@@ -37,10 +38,25 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
 // ProcessSegmentFront: everything that needs only the segment's own hits (decoding, splitting,
 // filtering, covered hits, pairing, the kept-hit counts), into `area`; the study is only read.
 // With hitsDecoded the area's decodedHits already hold the segment's hits (the day scan decodes
-// them on its way over the memory) and stream is not read again.
+// them on its way over the memory) and stream is not read again. The hits split by hose are
+// not kept (area.hoseHits stays empty): nothing after the front reads them, and a day's hits
+// would be held once more; SplitDecodedHits makes them for the day that stays on the study.
 bool ProcessSegmentFront(const DeviceData& study, DerivedData& area, COUNTER_DATA& totals,
                          bool hitsOnly, const std::array<std::uint8_t, 6>& initialTicks,
                          std::span<const std::uint8_t> stream, bool hitsDecoded);
+// ProcessFilteredSegmentFront: the rest of a classifying front whose hits have already been split
+// and filtered into area.filteredHits as they were scanned (DayHitFilter): covered hits, pairing,
+// the kept-hit counts.
+bool ProcessFilteredSegmentFront(const DeviceData& study, DerivedData& area,
+                                 COUNTER_DATA& totals);
+// DecodeSegmentHits: the study's decodedHits made from the bytes of a segment of its memory, as
+// a run decodes them, for the day that stays on the study when its hits were not kept.
+// SplitDecodedHits: the study's hoseHits made from its decodedHits as a classifying run splits
+// them, counting nothing. Both return false when memory ran out (the list is then empty).
+bool DecodeSegmentHits(DeviceData& study, const MEMORY_CHUNK_LLIST& segment);
+bool SplitDecodedHits(DeviceData& study);
+// The layout a run of the study processes with (its active layout and processing settings).
+RunLayout RunLayoutOf(const DeviceData& study);
 // ProcessSegmentBack: on the study's lists, once they hold the front's filtered hits and
 // clusters: groups, measurements, classification, the vehicle list and its totals and the merged
 // hits (only its clearing when the front did not complete): with mergeHits always, else as

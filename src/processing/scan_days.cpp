@@ -30,8 +30,8 @@ class DayWalk {
           MergedHits merged)
       : pipeline_(study, countOnly, segmentDone, threads, merged) {}
 
-  // The hits of the day being scanned, decoded as the decoder decodes its segment.
-  HitList& dayHits() { return pipeline_.dayHits(); }
+  // The next hit of the day being scanned, decoded as the decoder decodes its segment.
+  TIMESTAMP_DATA& NextHit() { return pipeline_.NextHit(); }
   // The scan's walk and the decoder's have parted in this day.
   void WalksParted() { walksParted_ = true; }
 
@@ -114,7 +114,7 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eigh
       timeBefore = t;
     }
     if (r.isHit) {
-      TIMESTAMP_DATA& hit = walk.dayHits().emplace_back();
+      TIMESTAMP_DATA& hit = walk.NextHit();
       // What SetFromTicks(count, tickRate) gives: the seconds are those just worked out.
       hit.time.ticks = count;
       hit.time.fromSeconds = 0;

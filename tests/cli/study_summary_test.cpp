@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +94,44 @@ TEST(StudySummary, HitsWithoutVehiclesPointAtTheLayout) {
   EXPECT_EQ(summary.Warnings(study, DecodeCounts{}),
             std::vector<std::string>{"no vehicles were found in 5 000 hose hits: check the layout "
                                      "(/LAYOUT) and the channel order (/CHANNELS)"});
+}
+
+// The tally's figures are those of the sorted list of every speed: whole speeds repeated many
+// times and unrounded ones seen once, in more speeds than one batch folds at a time, added in
+// pieces to separate tallies and merged.
+TEST(SpeedTally, GivesTheFiguresOfTheSortedSpeeds) {
+  std::mt19937 random(7);
+  std::vector<float> all;
+  std::array<SpeedTally, 3> parts;
+  for (int i = 0; i < 200000; ++i) {
+    const float speed = i % 7 == 0 ? std::uniform_real_distribution<float>(5.0f, 180.0f)(random)
+                                   : static_cast<float>(40 + random() % 90);
+    all.push_back(speed);
+    parts[static_cast<std::size_t>(random() % 3)].Add(speed);
+  }
+  SpeedTally total;
+  for (const SpeedTally& part : parts) total.Merge(part);
+  std::sort(all.begin(), all.end());
+  double sum = 0.0;
+  for (const float speed : all) sum += speed;
+  ASSERT_EQ(total.size(), all.size());
+  EXPECT_EQ(total.Mean(), sum / static_cast<double>(all.size()));
+  EXPECT_EQ(total.Maximum(), all.back());
+  for (const double share : {0.0, 0.01, 0.5, 0.85, 1.0}) {
+    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(all.size())));
+    EXPECT_EQ(total.Percentile(share), all[std::clamp<std::size_t>(rank, 1, all.size()) - 1])
+        << share;
+  }
+  for (const float limit : {0.0f, 80.0f, 100.0f, 179.0f, 200.0f}) {
+    const auto above = static_cast<std::uint64_t>(all.end() - std::upper_bound(all.begin(), all.end(), limit));
+    EXPECT_EQ(total.CountAbove(limit), above) << limit;
+  }
+  // Adding after the figures were read carries on from the folded runs.
+  total.Add(500.0f);
+  EXPECT_EQ(total.Maximum(), 500.0);
+  EXPECT_EQ(total.size(), all.size() + 1);
+  EXPECT_TRUE(SpeedTally().empty());
+  EXPECT_EQ(SpeedTally().Percentile(0.5), 0.0);
 }
 
 }  // namespace

@@ -184,6 +184,20 @@ void ExpectScanDecodesAsTheDecoder(trafficgen::Scenario scenario, bool damageAnE
     ASSERT_EQ(a.channel, b.channel);
     ASSERT_EQ(a.attribute3, b.attribute3);
   }
+  // The last day's hits split by hose: the study-level run splits no day's hits into lists of
+  // their own but that day's, when it ends.
+  EXPECT_FALSE(scanned.derived.hoseHits[0].empty());
+  for (std::size_t hose = 0; hose < DerivedData::kHoses; ++hose) {
+    const HoseHitList& a = scanned.derived.hoseHits[hose];
+    const HoseHitList& b = alone.derived.hoseHits[hose];
+    ASSERT_EQ(a.size(), b.size()) << "hose " << hose;
+    for (std::size_t h = 0; h < a.size(); ++h) {
+      ASSERT_EQ(a[h].time.ticks, b[h].time.ticks);
+      ASSERT_EQ(a[h].laneMask, b[h].laneMask);
+      ASSERT_EQ(a[h].attribute1, b[h].attribute1);
+      ASSERT_EQ(a[h].attribute3, b[h].attribute3);
+    }
+  }
 }
 
 TEST(DecodePipeline, TheDayScanDecodesEachDayAsTheDecoderDoes) {

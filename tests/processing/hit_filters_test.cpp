@@ -133,7 +133,7 @@ TEST(ProcessStudyDwell, HosesBeyondTheMedianUseTheSecondDwell) {
 }
 
 // The one-pass split and dwell filter gives the lists and counts of the two steps one after the
-// other: hits of four channels, a few within each hose's dwell (the hoses of a layout with a
+// other, also when it keeps only the filtered lists: hits of four channels, a few within each hose's dwell (the hoses of a layout with a
 // dwell split lane have dwells of their own), hits beyond the laid hoses, dwells removed or not.
 TEST(SplitAndFilterHits, GivesWhatSplittingThenFilteringGives) {
   std::mt19937 random(5);
@@ -174,6 +174,14 @@ TEST(SplitAndFilterHits, GivesWhatSplittingThenFilteringGives) {
         }
       }
       EXPECT_EQ(oneTotals.slots, totals.slots);
+      // Without the split lists: the same filtered hits and counts.
+      std::array<HoseHitList, 4> onlyFiltered;
+      COUNTER_DATA onlyTotals;
+      SplitAndFilterHits(run, decoded, removeDwells, onlyFiltered, onlyTotals);
+      for (std::size_t h = 0; h < 4; ++h) {
+        EXPECT_EQ(TicksOf(onlyFiltered[h]), TicksOf(filtered[h]));
+      }
+      EXPECT_EQ(onlyTotals.slots, totals.slots);
       if (removeDwells) {
         EXPECT_GT(totals[totals_slot::kEchoesRemoved], 0);
       }
