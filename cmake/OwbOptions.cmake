@@ -27,13 +27,15 @@ if(OWB_BUILD_FUZZ)
 endif()
 
 # Build speed. A clean tree compiles a few hundred sources and links dozens of test programs on
-# two cores; three things cut most of that (figures in docs/PERFORMANCE.md):
+# two cores. Unity batches and lld are set here; the presets keep line tables only (-g1) and the
+# test programs share a precompiled header (tests/support). Figures in docs/PERFORMANCE.md.
 #
 # Unity builds: each target compiles its sources in batches, one translation unit per batch, so
 # the standard, Qt and GoogleTest headers are parsed once per batch instead of once per file.
 # Every source of a batch shares one unit, so names at namespace scope of a .cpp file (in an
-# anonymous namespace or static) must differ between the files of one target. When a new file
-# clashes with another ("redefinition of ...", an ambiguous call, a surprising overload), give
+# anonymous namespace or static) must differ between the files of one target, and from the names
+# of any header another file of the batch includes. When a new file clashes ("redefinition of
+# ...", "reference to ... is ambiguous", "... does not name a type", a surprising overload), give
 # one of the two helpers a name that says what it does in its file; only where that cannot be
 # done, exclude the file:
 #   set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
