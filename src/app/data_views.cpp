@@ -12,7 +12,7 @@
 namespace owb {
 namespace {
 
-constexpr double kInchesPerCm = 0.3937007874015748;
+constexpr double kViewInchesPerCm = 0.3937007874015748;
 constexpr int kGroupsListed = 12;
 
 std::string Count(std::int32_t n) { return std::to_string(n); }
@@ -184,7 +184,7 @@ std::string ClusterHint(const CLUSTER_DATA& c, std::span<const std::int32_t> gro
   const std::int64_t speed = metric ? static_cast<std::int64_t>(std::trunc(c.speed))
                                     : static_cast<std::int64_t>(std::trunc(c.speed * 0.621371192 + 0.5));
   const std::int64_t length = metric ? static_cast<std::int64_t>(c.length)
-                                     : static_cast<std::int64_t>(std::trunc(c.length * kInchesPerCm));
+                                     : static_cast<std::int64_t>(std::trunc(c.length * kViewInchesPerCm));
   std::string hint = "CLUSTER INFO\r\n";
   hint += fmt::format("Speed: {}\r\n", speed);
   hint += fmt::format("Total Length: {}\r\n", length);

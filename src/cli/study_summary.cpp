@@ -38,7 +38,7 @@ std::string MinuteText(QVDateTime t) {
   return t.FormatYMD("-") + " " + t.FormatHM(":");
 }
 
-std::string Lower(std::string text) {
+std::string LowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
@@ -51,7 +51,7 @@ std::string ClassName(const ClassificationScheme* scheme, int vehicleClass) {
 // The class the scheme gives vehicles it could not classify by its rules.
 bool IsUnclassifiedClass(const ClassificationScheme* scheme, int vehicleClass) {
   if (scheme == nullptr) return false;
-  if (Lower(ClassName(scheme, vehicleClass)).find("unclassified") != std::string::npos) return true;
+  if (LowerCase(ClassName(scheme, vehicleClass)).find("unclassified") != std::string::npos) return true;
   const int index = vehicleClass - 1;
   const bool always = scheme->unclassifiedHandling == kHandlingAlwaysClassify ||
                       scheme->reclusterOtherwise == kFurtherAlwaysClassify ||

@@ -12,13 +12,13 @@
 namespace owb {
 namespace {
 
-constexpr int kAttempts = 5;
+constexpr int kDownloadAttempts = 5;
 constexpr std::uint32_t kBaseSpeed = SerialLink::kBaseSpeed;
 
 // The unit first, then the link: the unit answers at the old speed and then listens at the new.
 bool SwitchSpeed(CommandContext& c, std::uint32_t speed) {
   bool unitSwitched = false;
-  for (int attempt = 0; attempt < kAttempts && !unitSwitched; ++attempt) {
+  for (int attempt = 0; attempt < kDownloadAttempts && !unitSwitched; ++attempt) {
     unitSwitched = c.protocol->SetUnitSpeed(speed) == comm::kSuccess;
   }
   if (unitSwitched && c.link != nullptr) c.link->SetSpeed(speed);
@@ -60,7 +60,7 @@ struct Session {
   template <typename Read>
   int ReadPartial(Read read) {
     int result = comm::kNoReply;
-    for (int attempt = 0; attempt < kAttempts && result != comm::kSuccess; ++attempt) {
+    for (int attempt = 0; attempt < kDownloadAttempts && result != comm::kSuccess; ++attempt) {
       if (c.Stopping()) break;
       result = WithLoginRetry(c, read);
     }
@@ -117,7 +117,7 @@ struct Session {
   int ReadOnePage(std::uint32_t block, std::uint32_t page, std::uint64_t done, std::uint64_t pages,
                   ReadPage read) {
     int result = comm::kNoReply;
-    for (std::uint32_t attempt = 1; attempt <= kAttempts && result != comm::kSuccess; ++attempt) {
+    for (std::uint32_t attempt = 1; attempt <= kDownloadAttempts && result != comm::kSuccess; ++attempt) {
       counters = {block, page, attempt};
       DownloadProgress progress{block, page, attempt, done, pages};
       c.Notify([&](CommEvents& e) { e.DownloadProgressed(progress); });

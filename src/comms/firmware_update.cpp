@@ -20,7 +20,7 @@ constexpr int kResetAttempts = 10;
 constexpr int kContactRounds = 10;   // after the update: rounds of pings, each ended by a wake burst
 constexpr int kContactPings = 10;
 
-constexpr char kNoFirmware[] = "No firmware is available for this device.";
+constexpr char kNoFirmwareMessage[] = "No firmware is available for this device.";
 
 // The next block at or after i that holds data; blocks.size() when none does.
 std::size_t NextBlockWithData(const std::vector<HexBlock>& blocks, std::size_t i) {
@@ -186,20 +186,20 @@ int UpdateFirmware(CommandContext& context, BootstrapProtocol& bootLoader, const
   const FirmwareUpdateParameters& model = ModelOfKind(unit.identity.deviceKind).update;
   Update update(context, bootLoader, model);
   if (unit.versionB != 0) {
-    update.Message(kNoFirmware);
+    update.Message(kNoFirmwareMessage);
     return firmware::kVersionB;
   }
   // A boot loader whose identity nothing matches could be started but never confirmed between
   // blocks: the unit would be left in it with a part of an image.
   if (model.bootIdentity == 0) {
-    update.Message(kNoFirmware);
+    update.Message(kNoFirmwareMessage);
     return firmware::kNoImage;
   }
   std::string path = imagePath;
   if (path.empty()) {
     const FirmwareChoice choice = ChooseFirmware(unit, sources);
     if (choice.origin == FirmwareOrigin::None) {
-      update.Message(kNoFirmware);
+      update.Message(kNoFirmwareMessage);
       return firmware::kNoImage;
     }
     path = choice.path;

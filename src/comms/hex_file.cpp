@@ -25,7 +25,7 @@ bool HexByte(const std::vector<std::uint8_t>& text, std::size_t pos, std::uint8_
 }
 
 constexpr int kMalformed = 1;
-constexpr int kNoMemory = 2;
+constexpr int kHexNoMemory = 2;
 constexpr std::uint8_t kDataRecord = 0;
 
 }  // namespace
@@ -37,7 +37,7 @@ int HexFile::Load(const std::string& path, std::uint32_t maximumAddress, std::ui
   try {
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   } catch (const std::bad_alloc&) {
-    return kNoMemory;
+    return kHexNoMemory;
   }
   if (in.bad()) return -1;
   return Parse(text, maximumAddress, blockSize);
@@ -75,7 +75,7 @@ int HexFile::StoreData(std::uint32_t address, const std::uint8_t* data, std::siz
       try {
         block->bytes.assign(blockSize_, 0xFF);
       } catch (const std::bad_alloc&) {
-        return kNoMemory;
+        return kHexNoMemory;
       }
       block->start = address + static_cast<std::uint32_t>(i);
       ++blocksUsed_;
@@ -100,7 +100,7 @@ int HexFile::Parse(const std::vector<std::uint8_t>& text, std::uint32_t maximumA
   try {
     blocks_.resize(maximumAddress_ / blockSize_);
   } catch (const std::bad_alloc&) {
-    return kNoMemory;
+    return kHexNoMemory;
   }
 
   std::size_t pos = 0;

@@ -25,8 +25,8 @@ constexpr std::uint8_t kLoginRequired = 5;
 constexpr std::size_t kPatternRows = 16;
 constexpr std::size_t kVehicleRows = 40;
 
-std::uint8_t Low(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
-std::uint8_t High(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
+std::uint8_t LowByte(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
+std::uint8_t HighByte(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
 
 // A 1- to 4-byte unsigned little-endian reply.
 bool SmallNumber(const std::vector<std::uint8_t>& bytes, std::uint32_t& value) {
@@ -96,12 +96,12 @@ int NewQVKProtocol::Transact(std::uint8_t lead, std::uint8_t letter, std::span<c
 }
 
 int NewQVKProtocol::WriteByte(std::uint16_t address, std::uint8_t value) {
-  const std::uint8_t payload[] = {Low(address), High(address), value};
+  const std::uint8_t payload[] = {LowByte(address), HighByte(address), value};
   return Transact(kLeadUnit, 'e', payload);
 }
 
 int NewQVKProtocol::ReadByte(std::uint16_t address, std::uint8_t& value) {
-  const std::uint8_t payload[] = {Low(address), High(address)};
+  const std::uint8_t payload[] = {LowByte(address), HighByte(address)};
   int result = Transact(kLeadUnit, 'E', payload);
   if (result != comm::kSuccess) return result;
   if (reply_.size() != 1) return comm::kBadReply;
@@ -222,7 +222,7 @@ int NewQVKProtocol::ReadFirmwareCheck(std::uint16_t argument) {
     return comm::kSuccess;
   }
   unit_->power.firmwareCheckSupported = 1;
-  const std::uint8_t payload[] = {Low(argument), High(argument)};
+  const std::uint8_t payload[] = {LowByte(argument), HighByte(argument)};
   int result = Transact(kLeadUnit, 'H', payload);
   if (result != comm::kSuccess) return result;
   std::uint32_t value = 0;
@@ -240,8 +240,8 @@ int NewQVKProtocol::ResetUnit() {
                                   static_cast<std::uint8_t>(now.hour),
                                   static_cast<std::uint8_t>(now.day),
                                   static_cast<std::uint8_t>(now.month),
-                                  Low(year),
-                                  High(year)};
+                                  LowByte(year),
+                                  HighByte(year)};
   return Transact(kLeadUnit, 'z', payload);
 }
 
@@ -463,7 +463,7 @@ int NewQVKProtocol::ReadNandPage(std::uint16_t pageInBlock, std::uint16_t block,
   const bool partial = pageInBlock == kPartialBuffer && block == kPartialBuffer;
   const std::size_t wanted = partial ? s.nandPageOffset : s.nandPageSize;
   if (destination.size() < wanted) return comm::kInvalidArgument;
-  const std::uint8_t payload[] = {Low(pageInBlock), Low(block), High(block)};
+  const std::uint8_t payload[] = {LowByte(pageInBlock), LowByte(block), HighByte(block)};
   int result = Transact(kLeadData, 'R', payload);
   if (result != comm::kSuccess) return result;
   // The partial buffer still comes as a whole page; only its filled part is kept.
@@ -480,7 +480,7 @@ int NewQVKProtocol::ReadFlashPage(std::uint16_t page, std::span<std::uint8_t> de
   if (destination.size() < wanted) return comm::kInvalidArgument;
   // Flash of more than 256 pages needs the whole page number: it goes as 16 bits, with 0xFFFF
   // for the partial buffer.
-  const std::uint8_t payload[] = {Low(page), High(page)};
+  const std::uint8_t payload[] = {LowByte(page), HighByte(page)};
   int result = Transact(kLeadData, 'R', payload);
   if (result != comm::kSuccess) return result;
   if (reply_.size() != s.pageSize || wanted > reply_.size()) return comm::kBadReply;

@@ -7,7 +7,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-void ReplaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
+void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::string_view value) {
   for (std::size_t at = text.find(placeholder); at != std::string::npos;
        at = text.find(placeholder, at + value.size())) {
     text.replace(at, placeholder.size(), value);
@@ -40,12 +40,12 @@ std::vector<ParameterWord> SplitParameterLine(std::string_view line) {
 
 std::string ReplacePlaceholders(std::string_view word, const PlaceholderValues& values) {
   std::string text(word);
-  ReplaceAll(text, "%C", values.comments);
-  ReplaceAll(text, "%F", values.file);
-  ReplaceAll(text, "%I", values.unitId);
-  ReplaceAll(text, "%L", values.location);
-  ReplaceAll(text, "%P", values.directory);
-  ReplaceAll(text, "%S", values.serial);
+  ReplacePlaceholder(text, "%C", values.comments);
+  ReplacePlaceholder(text, "%F", values.file);
+  ReplacePlaceholder(text, "%I", values.unitId);
+  ReplacePlaceholder(text, "%L", values.location);
+  ReplacePlaceholder(text, "%P", values.directory);
+  ReplacePlaceholder(text, "%S", values.serial);
   return text;
 }
 

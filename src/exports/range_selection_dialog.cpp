@@ -55,7 +55,7 @@ std::string WithoutBlanks(std::string_view text) {
   return out;
 }
 
-std::string Cut(std::string_view text, int length) {
+std::string CutTo(std::string_view text, int length) {
   return std::string(text.substr(0, static_cast<std::size_t>(length)));
 }
 
@@ -131,7 +131,7 @@ RangeSelectionDialog::RangeSelectionDialog(const DeviceData& study, const RangeS
   prn.customFormat = setup_.exportSettings.customFormat;
   prn.primaryDirection = 0;
   prn.indotDirection = {IsIndotPositive(laneName1) ? 0 : 1, IsIndotPositive(laneName2) ? 0 : 1};
-  prn.odotStationId = std::string(TrimBlanksAndControls(Cut(location, kOdotStationLength)));
+  prn.odotStationId = std::string(TrimBlanksAndControls(CutTo(location, kOdotStationLength)));
   prn.odotDirection = {GuessDirectionCode(laneName1), GuessDirectionCode(laneName2)};
   prn.odotLanes = {laneNames_.empty() ? 0 : 1, laneNames_.size() < 2 ? 0 : 1};
 
@@ -376,8 +376,8 @@ void RangeSelectionDialog::ConfirmFields(ExportFields& f) const {
   f.laneConfigCode = std::string(kNoLaneConfiguration);
 
   if (v.prnFields) {
-    f.stationNumber = IsOdotType(type) ? Cut(prn.odotStationId, kOdotStationLength)
-                                       : Cut(prn.stationNumber, kPrnStationLength);
+    f.stationNumber = IsOdotType(type) ? CutTo(prn.odotStationId, kOdotStationLength)
+                                       : CutTo(prn.stationNumber, kPrnStationLength);
     f.idNumber = prn.idNumber;
     if (v.cityCountyLocation) {
       f.city = prn.city;
@@ -409,7 +409,7 @@ void RangeSelectionDialog::ConfirmFields(ExportFields& f) const {
             EntryAt(DigitList(), prn.odotLanes[static_cast<std::size_t>(k)]).code;
       }
       const ListEntry& config = EntryAt(LaneConfigurationList(), prn.laneConfiguration);
-      if (config.code != kNotChosen) f.laneConfigCode = Cut(config.text, 6);
+      if (config.code != kNotChosen) f.laneConfigCode = CutTo(config.text, 6);
     }
   } else if (v.geocounts) {
     if (geocounts.autoGenerateFilename) f.stationNumber = WithoutBlanks(geocounts.stationId);
@@ -427,13 +427,13 @@ void RangeSelectionDialog::ConfirmFields(ExportFields& f) const {
       }
     }
     f.stateFipsCode = static_cast<std::int32_t>(
-        ParseDecimalOrZero(Cut(EntryAt(StateFipsList(), tmg.stateFips).text, 2)));
+        ParseDecimalOrZero(CutTo(EntryAt(StateFipsList(), tmg.stateFips).text, 2)));
     const ListEntry& restriction = EntryAt(RestrictionList(), tmg.restrictions);
     if (v.tmgRestrictions && restriction.code != kNotChosen) {
-      f.restrictions = static_cast<std::int32_t>(ParseDecimalOrZero(Cut(restriction.text, 1)));
+      f.restrictions = static_cast<std::int32_t>(ParseDecimalOrZero(CutTo(restriction.text, 1)));
     }
     const ListEntry& fc = EntryAt(FunctionalClassList(), tmg.functionalClass);
-    if (v.tmgFunctionalClass && fc.code != kNotChosen) f.functionalClass = Cut(fc.text, 2);
+    if (v.tmgFunctionalClass && fc.code != kNotChosen) f.functionalClass = CutTo(fc.text, 2);
   }
 }
 

@@ -107,7 +107,7 @@ constexpr std::array<ListEntry, 11> kTmgDirections = {{
 }};
 
 // The states with the District of Columbia and Puerto Rico, which also report to the FHWA.
-constexpr std::array<ListEntry, 53> kStateFips = {{
+constexpr std::array<ListEntry, 53> kStateFipsList = {{
     {kPleaseSelect, kNotChosen}, {"01 - Alabama", 1},
     {"02 - Alaska", 2},          {"04 - Arizona", 4},
     {"05 - Arkansas", 5},        {"06 - California", 6},
@@ -155,7 +155,7 @@ constexpr std::array<ListEntry, 15> kFunctionalClasses = {{
     {"7U - Urban Local", 17},
 }};
 
-constexpr std::array<ListEntry, 10> kRestrictions = {{
+constexpr std::array<ListEntry, 10> kRestrictionList = {{
     {kPleaseSelect, kNotChosen},
     {"0 - No restrictions", 0},
     {"1 - Construction or other activity affected traffic flow", 1},
@@ -209,13 +209,13 @@ std::span<const ListEntry> TmgDirectionList() {
   return kTmgDirections;
 }
 std::span<const ListEntry> StateFipsList() {
-  return kStateFips;
+  return kStateFipsList;
 }
 std::span<const ListEntry> FunctionalClassList() {
   return kFunctionalClasses;
 }
 std::span<const ListEntry> RestrictionList() {
-  return kRestrictions;
+  return kRestrictionList;
 }
 
 }  // namespace owb

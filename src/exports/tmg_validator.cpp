@@ -51,7 +51,7 @@ bool IsLeapYear(int y) {
   return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
-int DaysInMonth(int y, int m) {
+int MonthLength(int y, int m) {
   static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && IsLeapYear(y) ? 29 : kDays[static_cast<std::size_t>(m - 1)];
 }
@@ -211,7 +211,7 @@ class Validator {
     date.year = static_cast<int>(*year);
     if (!TwoDigits(m, 1, 12, "month", date.month)) return std::nullopt;
     if (!TwoDigits(d, 1, 31, "day", date.day)) return std::nullopt;
-    if (date.day > DaysInMonth(date.year, date.month)) {
+    if (date.day > MonthLength(date.year, date.month)) {
       Add(fmt::format("{}-{}-{} is not a date", y, m, d));
       return std::nullopt;
     }

@@ -12,7 +12,7 @@ namespace owb {
 namespace {
 
 constexpr int kMaxSpacingFields = 24;
-constexpr double kInchesPerCentimetre = 0.39370078740157477;
+constexpr double kRecordInchesPerCm = 0.39370078740157477;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ TmgVehicleRecords::TmgVehicleRecords(const ExportFields& fields, QVDateTime stud
 
 std::uint32_t TmgVehicleRecords::SpacingTenthsOfFeet(std::int16_t centimetres) {
   const auto cm = static_cast<std::uint16_t>(centimetres);
-  const auto inches = static_cast<std::uint32_t>(cm * kInchesPerCentimetre);
+  const auto inches = static_cast<std::uint32_t>(cm * kRecordInchesPerCm);
   return inches * 10 / 12;
 }
 

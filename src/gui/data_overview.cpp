@@ -32,7 +32,7 @@ constexpr char kRedundantNote[] =
     "A median setup shows both channels.";
 constexpr int kChartHeight = 230;
 
-QLabel* Value(QWidget* parent, const QString& name) {
+QLabel* OverviewValue(QWidget* parent, const QString& name) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -115,30 +115,30 @@ DataOverview::DataOverview(QWidget* parent) : QWidget(parent) {
   static const char* const kIdentityNames[] = {"LabelUnitType", "LabelOverviewUnitId", "LabelOverviewSerial",
                                                "LabelLocation", "LabelComments", "LabelHoseSetup"};
   for (std::size_t i = 0; i < identity.size(); ++i) {
-    identity[i] = Value(this, QString::fromLatin1(kIdentityNames[i]));
+    identity[i] = OverviewValue(this, QString::fromLatin1(kIdentityNames[i]));
     form->addRow(QString::fromLatin1(kIdentity[i]), identity[i]);
   }
-  scheme = Value(this, QStringLiteral("LabelScheme"));
+  scheme = OverviewValue(this, QStringLiteral("LabelScheme"));
   form->addRow(QStringLiteral("Scheme:"), scheme);
-  postedSpeed = Value(this, QStringLiteral("LabelPostedSpeed"));
+  postedSpeed = OverviewValue(this, QStringLiteral("LabelPostedSpeed"));
   form->addRow(QStringLiteral("Posted Speed:"), postedSpeed);
-  firstData = Value(this, QStringLiteral("LabelFirstData"));
-  days = Value(this, QStringLiteral("LabelDays"));
+  firstData = OverviewValue(this, QStringLiteral("LabelFirstData"));
+  days = OverviewValue(this, QStringLiteral("LabelDays"));
   form->addRow(QStringLiteral("Data Start:"), firstData);
   form->addRow(QStringLiteral("Days:"), days);
   for (int i = 0; i < 4; ++i) {
-    hoseCounts[static_cast<std::size_t>(i)] = Value(this, QStringLiteral("LabelHoseCount%1").arg(i));
+    hoseCounts[static_cast<std::size_t>(i)] = OverviewValue(this, QStringLiteral("LabelHoseCount%1").arg(i));
     form->addRow(QStringLiteral("Hose %1 Counts:").arg(QChar('A' + i)), hoseCounts[static_cast<std::size_t>(i)]);
   }
   for (int i = 0; i < 4; ++i) {
-    laneVehicles[static_cast<std::size_t>(i)] = Value(this, QStringLiteral("LabelLaneVehicles%1").arg(i));
+    laneVehicles[static_cast<std::size_t>(i)] = OverviewValue(this, QStringLiteral("LabelLaneVehicles%1").arg(i));
     form->addRow(QStringLiteral("Lane %1 Vehicles:").arg(i + 1), laneVehicles[static_cast<std::size_t>(i)]);
   }
-  totalVehicles = Value(this, QStringLiteral("LabelTotalVehicles"));
+  totalVehicles = OverviewValue(this, QStringLiteral("LabelTotalVehicles"));
   form->addRow(QStringLiteral("Total Vehicles:"), totalVehicles);
   layout->addLayout(form);
 
-  redundantNote = Value(this, QStringLiteral("LabelRedundantNote"));
+  redundantNote = OverviewValue(this, QStringLiteral("LabelRedundantNote"));
   redundantNote->setText(QString::fromLatin1(kRedundantNote));
   redundantNote->setWordWrap(true);
   layout->addWidget(redundantNote);
@@ -148,7 +148,7 @@ DataOverview::DataOverview(QWidget* parent) : QWidget(parent) {
   auto* meters = new QFormLayout(metersBox);
   for (int m = 0; m < 3; ++m) {
     meterCaptions[static_cast<std::size_t>(m)] = new QLabel(QString::fromLatin1(MeterName(m)) + QStringLiteral(":"), metersBox);
-    auto* box = Value(metersBox, QStringLiteral("LabelMeter%1").arg(m));
+    auto* box = OverviewValue(metersBox, QStringLiteral("LabelMeter%1").arg(m));
     box->setAutoFillBackground(true);
     box->setAlignment(Qt::AlignCenter);
     box->setMinimumHeight(22);

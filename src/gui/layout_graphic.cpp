@@ -28,7 +28,7 @@ struct Geometry {
   int bottom = 0;
 };
 
-Geometry Measure(const QRect& area, const LAYOUT_DATA& layout) {
+Geometry GeometryOf(const QRect& area, const LAYOUT_DATA& layout) {
   Geometry g;
   const int lanes = std::max(layout.LaneSlots(), 1);
   const bool median = layout.medianLanes > 0 && layout.medianLanes < lanes;
@@ -76,7 +76,7 @@ bool HoseDrawn(const LAYOUT_DATA& layout, int hose, bool showDisabled) {
 
 std::array<QRect, 4> ChannelLetterRects(const QRect& area, const LAYOUT_DATA& layout, bool showDisabled) {
   std::array<QRect, 4> rects{};
-  const Geometry g = Measure(area, layout);
+  const Geometry g = GeometryOf(area, layout);
   for (int hose = 1; hose <= 4; ++hose) {
     if (!HoseDrawn(layout, hose, showDisabled)) continue;
     rects[static_cast<std::size_t>(hose - 1)] = QRect(HoseX(area, hose) - 4, g.top - kLetterRow, 10, kLetterRow - 1);
@@ -88,7 +88,7 @@ void DrawLayoutGraphic(QPainter& p, const QRect& area, const LAYOUT_DATA& layout
   p.save();
   p.setClipRect(area);
   p.fillRect(area, kGrass);
-  const Geometry g = Measure(area, layout);
+  const Geometry g = GeometryOf(area, layout);
   const int lanes = std::max(layout.LaneSlots(), 1);
   const QRect road(area.left(), g.top, area.width(), g.bottom - g.top);
   p.fillRect(road, kAsphalt);

@@ -22,7 +22,7 @@ constexpr char kNoteText[] =
     "configuration used.  The actual roadway can have more lanes but they will be totaled in one of the \"lanes\".";
 constexpr int kInset = 5;
 
-QString Shown(const std::string& text) {
+QString FormText(const std::string& text) {
   QString s = QString::fromLatin1(text.c_str());
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return s;
@@ -95,7 +95,7 @@ TLayoutSelectionForm::TLayoutSelectionForm(std::int32_t channelCount, const LAYO
   description = new QPlainTextEdit(this);
   description->setObjectName(QStringLiteral("TextLayoutDescription"));
   description->setReadOnly(true);
-  description->setPlainText(Shown(kHelpText));
+  description->setPlainText(FormText(kHelpText));
   description->setMinimumWidth(260);
   note = new QLabel(QString::fromLatin1(kNoteText), this);
   note->setWordWrap(true);
@@ -132,8 +132,8 @@ void TLayoutSelectionForm::HoverEntry(int entry) {
   if (entry == grid_->hovered) return;
   grid_->hovered = entry;
   if (const LayoutPreset* preset = entry != 0 ? LayoutPresetByEntry(entry) : nullptr) {
-    title->setText(Shown(preset->caption));
-    description->setPlainText(Shown(preset->FullDescription()));
+    title->setText(FormText(preset->caption));
+    description->setPlainText(FormText(preset->FullDescription()));
   }
   grid_->update();
 }
@@ -142,8 +142,8 @@ void TLayoutSelectionForm::ClickEntry(int entry) {
   list_.Select(entry);
   selectLayout->setEnabled(list_.selected() != 0);
   if (const LayoutPreset* preset = LayoutPresetByEntry(entry)) {
-    title->setText(Shown(preset->caption));
-    description->setPlainText(Shown(preset->FullDescription()));
+    title->setText(FormText(preset->caption));
+    description->setPlainText(FormText(preset->FullDescription()));
   }
   grid_->update();
 }

@@ -90,7 +90,7 @@ constexpr char kClearLogText[] =
 constexpr char kRenameLogFailedTitle[] = "Error";
 constexpr char kRenameLogFailedText[] = "Error renaming log file!";
 constexpr char kProcessingText[] = "Processing data, please wait...";
-constexpr char kNoDataText[] = "No data to process!";
+constexpr char kNoDataStatus[] = "No data to process!";
 constexpr char kOverviewCaption[] = "Data Overview - ";
 
 // The log view shows at most the last part of a long log.
@@ -157,7 +157,7 @@ void TMainForm::OpenStudyFile(const std::string& givenPath) {
   DeviceData& study = app_.fileStudy;
   if (study.rawMemory.empty()) {
     ShowOverview(study, caption);
-    SetStatus(1, QString::fromLatin1(kNoDataText));
+    SetStatus(1, QString::fromLatin1(kNoDataStatus));
     return;
   }
   overviewPanel_->setWindowTitle(caption);
@@ -361,7 +361,7 @@ void TMainForm::PrepareDownloadedStudy() {
   const QString caption = QString::fromLatin1(kOverviewCaption) + QStringLiteral("Downloaded data");
   if (study.rawMemory.empty()) {
     progress_->statusLine->setText(QStringLiteral("Download complete.  No data to process!"));
-    SetStatus(1, QString::fromLatin1(kNoDataText));
+    SetStatus(1, QString::fromLatin1(kNoDataStatus));
     return;
   }
   const std::int32_t kind = study.identity.deviceKind;

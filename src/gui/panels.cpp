@@ -26,7 +26,7 @@ QPushButton* Button(QWidget* parent, const char* caption, const char* name) {
   return b;
 }
 
-QLabel* Value(QWidget* parent, const QString& name) {
+QLabel* ValueLabel(QWidget* parent, const QString& name) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -68,7 +68,7 @@ ConfigurationFrame::ConfigurationFrame(QWidget* parent) : QWidget(parent) {
   passwordArea = new QWidget(this);
   auto* pw = new QFormLayout(passwordArea);
   pw->setContentsMargins(0, 0, 0, 0);
-  passwordState = Value(passwordArea, QStringLiteral("LabelPasswordState"));
+  passwordState = ValueLabel(passwordArea, QStringLiteral("LabelPasswordState"));
   passwordChoice = new QComboBox(passwordArea);
   passwordChoice->setObjectName(QStringLiteral("ComboPasswordChoice"));
   newPasswordCaption = new QLabel(QStringLiteral("New password:"), passwordArea);
@@ -181,7 +181,7 @@ void SimulatorTablesFrame::TakeTables(DeviceData& settings) const {
 ProgressPanel::ProgressPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ProgressPanel"));
   auto* layout = new QVBoxLayout(this);
-  caption = Value(this, QStringLiteral("LabelProgressCaption"));
+  caption = ValueLabel(this, QStringLiteral("LabelProgressCaption"));
   QFont bold = caption->font();
   bold.setBold(true);
   caption->setFont(bold);
@@ -189,9 +189,9 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QWidget(parent) {
   bar->setObjectName(QStringLiteral("ProgressBar"));
   bar->setRange(0, 100);
   bar->setTextVisible(false);
-  percent = Value(this, QStringLiteral("LabelProgressPercent"));
-  detail = Value(this, QStringLiteral("LabelProgressDetail"));
-  statusLine = Value(this, QStringLiteral("LabelProgressStatus"));
+  percent = ValueLabel(this, QStringLiteral("LabelProgressPercent"));
+  detail = ValueLabel(this, QStringLiteral("LabelProgressDetail"));
+  statusLine = ValueLabel(this, QStringLiteral("LabelProgressStatus"));
   statusLine->setWordWrap(true);
   abort = Button(this, "Abort", "ButtonAbort");
   auto* barRow = new QHBoxLayout;
@@ -216,13 +216,13 @@ void ProgressPanel::SetProgress(int value) {
 LiveView::LiveView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("LiveView"));
   auto* layout = new QVBoxLayout(this);
-  state = Value(this, QStringLiteral("LabelLiveState"));
+  state = ValueLabel(this, QStringLiteral("LabelLiveState"));
   layout->addWidget(state);
   auto* grid = new QGridLayout;
   static const char* const kChannels[] = {"Channel A:", "Channel B:", "Channel C:", "Channel D:"};
   for (int i = 0; i < 4; ++i) {
     captions[i] = new QLabel(QString::fromLatin1(kChannels[i]), this);
-    counts[i] = Value(this, QStringLiteral("LabelLiveCount%1").arg(i));
+    counts[i] = ValueLabel(this, QStringLiteral("LabelLiveCount%1").arg(i));
     QFont big = counts[i]->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);

@@ -10,10 +10,10 @@
 namespace owb {
 namespace {
 
-constexpr double kBlockGap = 10.0;
+constexpr double kWeekBlockGap = 10.0;
 constexpr double kMinColumn = 24.0;
 
-QString Var(const ReportDataSet& set, std::string_view name) { return ReportText(set.GetValue(name)); }
+QString WeekVar(const ReportDataSet& set, std::string_view name) { return ReportText(set.GetValue(name)); }
 
 // Sums of counts that may be "-" (no data): "-" when nothing was a number.
 class Sum {
@@ -50,10 +50,10 @@ class RowKeys {
   std::vector<QString> keys_;
 };
 
-PageHeading HeadingOf(const AllReportData& t, const ReportDataSet& weeks) {
+PageHeading WeekHeading(const AllReportData& t, const ReportDataSet& weeks) {
   PageHeading h;
   h.title = ReportText(t.Variable("ReportTitle"));
-  h.subtitle = QStringLiteral("Week of ") + Var(weeks, "Week");
+  h.subtitle = QStringLiteral("Week of ") + WeekVar(weeks, "Week");
   h.fields.emplace_back(QStringLiteral("Location:"), ReportText(t.Variable("Location")));
   h.fields.emplace_back(QStringLiteral("Unit:"), ReportText(t.Variable("UnitTypeVersion")));
   h.fields.emplace_back(QStringLiteral("Serial number:"), ReportText(t.Variable("UnitSerialNumber")));
@@ -77,18 +77,18 @@ PrintTable WeekCrossTable(const AllReportData& t, CustomDataSet& volumes) {
   // Every record gives its lanes in order, lane 1 first.
   std::size_t position = 0;
   for (volumes.First(); !volumes.Eof(); volumes.Next(), ++position) {
-    const QString day = Var(volumes, "DayOfWeek");
+    const QString day = WeekVar(volumes, "DayOfWeek");
     if (days.empty() || day != lastDay) {
       days.push_back(day);
       lastDay = day;
     }
     const std::size_t lane = position % static_cast<std::size_t>(lanes);
-    const std::size_t r = rows.Of(Var(volumes, "FromTime"));
+    const std::size_t r = rows.Of(WeekVar(volumes, "FromTime"));
     if (r >= counts.size()) counts.resize(r + 1);
-    abbreviations[lane] = Var(volumes, "LaneAbbr");
+    abbreviations[lane] = WeekVar(volumes, "LaneAbbr");
     const std::size_t at = (days.size() - 1) * static_cast<std::size_t>(lanes) + lane;
     if (counts[r].size() <= at) counts[r].resize(at + 1);
-    counts[r][at] = Var(volumes, "Count");
+    counts[r][at] = WeekVar(volumes, "Count");
   }
 
   const bool dayTotals = lanes > 1;
@@ -146,12 +146,12 @@ PrintTable AverageDayTable(const AllReportData& t, CustomDataSet& averages) {
   QString dayLabel;
   std::size_t position = 0;
   for (averages.First(); !averages.Eof(); averages.Next(), ++position) {
-    dayLabel = Var(averages, "DayOfWeek");
+    dayLabel = WeekVar(averages, "DayOfWeek");
     const std::size_t lane = position % static_cast<std::size_t>(lanes);
-    const std::size_t r = rows.Of(Var(averages, "FromTime"));
+    const std::size_t r = rows.Of(WeekVar(averages, "FromTime"));
     if (r >= counts.size()) counts.resize(r + 1, std::vector<QString>(static_cast<std::size_t>(lanes)));
-    abbreviations[lane] = Var(averages, "LaneAbbr");
-    counts[r][lane] = Var(averages, "Count");
+    abbreviations[lane] = WeekVar(averages, "LaneAbbr");
+    counts[r][lane] = WeekVar(averages, "Count");
   }
   PrintTable table;
   table.minDataWidth = kMinColumn;
@@ -190,13 +190,13 @@ PrintTable VolumeStatsTable(const AllReportData& t, CustomDataSet& stats) {
   for (stats.First(); !stats.Eof(); stats.Next(), ++position) {
     const std::size_t day = position / (6 * static_cast<std::size_t>(lanes));
     const std::size_t lane = position / 6 % static_cast<std::size_t>(lanes);
-    if (days.size() <= day) days.push_back(Var(stats, "DayOfWeek"));
-    abbreviations[lane] = Var(stats, "LaneAbbr");
-    const std::size_t r = titles.Of(Var(stats, "StatTitle"));
+    if (days.size() <= day) days.push_back(WeekVar(stats, "DayOfWeek"));
+    abbreviations[lane] = WeekVar(stats, "LaneAbbr");
+    const std::size_t r = titles.Of(WeekVar(stats, "StatTitle"));
     if (r >= values.size()) values.resize(r + 1);
     const std::size_t at = day * static_cast<std::size_t>(lanes) + lane;
     if (values[r].size() <= at) values[r].resize(at + 1);
-    values[r][at] = Var(stats, "StatValue");
+    values[r][at] = WeekVar(stats, "StatValue");
   }
   PrintTable table;
   table.minDataWidth = kMinColumn;
@@ -218,7 +218,7 @@ PrintTable VolumeStatsTable(const AllReportData& t, CustomDataSet& stats) {
   return table;
 }
 
-QPageLayout::Orientation OrientationFor(const PrintTable& table, PaperSize paper) {
+QPageLayout::Orientation WeekOrientation(const PrintTable& table, PaperSize paper) {
   return MeasureTable(table).Width() <= BodyWidth(paper, QPageLayout::Portrait) ? QPageLayout::Portrait
                                                                                 : QPageLayout::Landscape;
 }
@@ -254,12 +254,12 @@ void LayOutWeeklyReport(PageFlow& flow, AllReportData& t) {
     PageTag tag;
     tag.kind = kKindWeeklyVolume;
     tag.start = t.Weeks()[t.cursor().week].start;
-    flow.StartPage(HeadingOf(t, *weeks), OrientationFor(cross, flow.paper()), tag);
+    flow.StartPage(WeekHeading(t, *weeks), WeekOrientation(cross, flow.paper()), tag);
     FlowTable(flow, cross);
-    flow.Advance(kBlockGap);
+    flow.Advance(kWeekBlockGap);
     Caption(flow, QStringLiteral("Average day of the week"), average);
     FlowTable(flow, average);
-    flow.Advance(kBlockGap);
+    flow.Advance(kWeekBlockGap);
     Caption(flow, QStringLiteral("Daily volumes and peak hours"), daily);
     FlowTable(flow, daily);
     any = true;
@@ -272,7 +272,7 @@ void LayOutWeeklyReport(PageFlow& flow, AllReportData& t) {
   const QString aadt = ReportText(t.Variable("AADTIncludingLabel"));
   if (adt.isEmpty() && aadt.isEmpty()) return;
   const double line = LineHeight(FontRole::kSubtitle) + 3.0;
-  flow.Advance(kBlockGap);
+  flow.Advance(kWeekBlockGap);
   flow.EnsureRoom(line * 2);
   for (const QString& label : {adt, aadt}) {
     if (label.isEmpty()) continue;

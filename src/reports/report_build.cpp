@@ -15,7 +15,7 @@ namespace {
 constexpr int kLanes = 4;
 constexpr int kNoSlot = -1;
 // Classes beyond this have no bin slots and always count 0.
-constexpr int kMaxBinnedClass = 64;
+constexpr int kBinnedClassLimit = 64;
 
 enum class PeakWindow { kNone, kAm, kPm };
 
@@ -27,7 +27,7 @@ PeakWindow PeakWindowOf(QVDateTime windowStart) {
   return minute <= 11 * 60 ? PeakWindow::kAm : PeakWindow::kNone;
 }
 
-QVDateTime Minutes(std::int64_t n) {
+QVDateTime MinutesSpan(std::int64_t n) {
   return QVDateTime(static_cast<std::uint64_t>(n) * QVDateTime::kMinute);
 }
 
@@ -123,12 +123,12 @@ void BuildReportTables(std::span<ReportData* const> tables, const DeviceData& st
   if (!builders.empty()) {
     // Every table has the same rows: one report interval each from the range start.
     BinnedWalk walk(study.derived.binnedData, range.start);
-    const QVDateTime step = Minutes(options.interval);
+    const QVDateTime step = MinutesSpan(options.interval);
     for (QVDateTime t = range.start; t < range.end; t += step) {
       for (ReportBuilder& b : builders) b.BeginRow(t);
       QVDateTime u = t;
       for (std::int32_t j = 0; j < options.interval / kBaseIntervalMinutes;
-           ++j, u += Minutes(kBaseIntervalMinutes)) {
+           ++j, u += MinutesSpan(kBaseIntervalMinutes)) {
         const BaseIntervalBins in = walk.Next(u);
         if (in.state == BaseIntervalState::kInData) walk.PrefetchAhead(lines);
         for (ReportBuilder& b : builders) b.Add(u, in);
@@ -184,7 +184,7 @@ bool ReportBuilder::Setup() {
 
   if (range_.end > range_.start) {
     const std::uint64_t rows =
-        (range_.end.value() - range_.start.value()) / Minutes(interval).value() + 1;
+        (range_.end.value() - range_.start.value()) / MinutesSpan(interval).value() + 1;
     d.rows_.reserve(static_cast<std::size_t>(rows + rows / 8 + 8));
     d.cells_.reserve(static_cast<std::size_t>(rows) * kReportSections * template_.size());
   }
@@ -193,7 +193,7 @@ bool ReportBuilder::Setup() {
 
 void ReportBuilder::BeginRow(QVDateTime t) {
   ReportData& d = d_;
-  const QVDateTime day = Minutes(24 * 60);
+  const QVDateTime day = MinutesSpan(24 * 60);
   if (d.pages_.empty() || t >= d.pages_.back().start + day) {
     if (!d.pages_.empty() && !d.exportMode()) AppendStatisticsRows();
     StartPage(t);
@@ -277,7 +277,7 @@ void ReportBuilder::MakeColumnTemplate() {
           }
           break;
         case ReportTable::kClasses:
-          if (c.id <= kMaxBinnedClass) slot = bin_slot::LaneClass(lane, c.id);
+          if (c.id <= kBinnedClassLimit) slot = bin_slot::LaneClass(lane, c.id);
           break;
         case ReportTable::kSpeeds: slot = bin_slot::LaneSpeed(lane, c.id); break;
         case ReportTable::kGaps: slot = bin_slot::LaneGap(lane, c.id); break;
@@ -399,7 +399,7 @@ void ReportBuilder::AddBaseInterval(REPORT_BINNED_LLIST& row, QVDateTime t,
   PeakWindow window = PeakWindow::kNone;
   QVDateTime windowStart;
   if (pageIntervals_ + 1 >= perHour_) {
-    windowStart = t - Minutes(static_cast<std::int64_t>(perHour_ - 1) * kBaseIntervalMinutes);
+    windowStart = t - MinutesSpan(static_cast<std::int64_t>(perHour_ - 1) * kBaseIntervalMinutes);
     window = PeakWindowOf(windowStart);
   }
   // Windows whose sum is unchanged were already tested for this half-day.

@@ -8,7 +8,7 @@
 namespace owb {
 namespace {
 
-struct BinShape {
+struct BinGeometry {
   double low = 0.0;        // truncate(Min)
   double width = 0.0;      // BinWidth: the whole speeds the bin covers
   double mid = 0.0;        // BinMidpoint
@@ -26,9 +26,9 @@ int UsedBins(std::int32_t numBins, std::size_t counts) {
   return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(bins), counts));
 }
 
-BinShape SpeedBinShape(const SpeedBins& bins, bool metric, int i) {
+BinGeometry SpeedBinShape(const SpeedBins& bins, bool metric, int i) {
   const BinInfo& bin = (metric ? bins.kph : bins.mph)[static_cast<std::size_t>(i)];
-  BinShape s;
+  BinGeometry s;
   s.low = Whole(bin.min);
   s.width = BinWidth(bins, metric, i);
   s.mid = BinMidpoint(bins, metric, i);
@@ -46,7 +46,7 @@ double Percentile(const SpeedBins& bins, bool metric, std::span<const std::int32
   for (int i = 0; i < used; ++i) {
     const double n = counts[static_cast<std::size_t>(i)];
     if (n > 0 && before + n >= target) {
-      const BinShape s = SpeedBinShape(bins, metric, i);
+      const BinGeometry s = SpeedBinShape(bins, metric, i);
       const double step = s.width / n;
       return s.low - step / 2.0 + step * (target - before);
     }
@@ -100,7 +100,7 @@ SpeedStatistics PageSpeeds(const SpeedBins& bins, bool metric,
     highest = i;
     // The k-th of the bin's n vehicles (k from 1) sits at low - step / 2 + step x k; the sum of
     // their squared distances from the mean, in closed form.
-    const BinShape s = SpeedBinShape(bins, metric, i);
+    const BinGeometry s = SpeedBinShape(bins, metric, i);
     const double dn = n;
     const double step = s.fullWidth / dn;
     const double e = s.low - step / 2.0 - p.mean;
@@ -112,7 +112,7 @@ SpeedStatistics PageSpeeds(const SpeedBins& bins, bool metric,
     p.highest = SpeedBinShape(bins, metric, highest).mid;
   }
   if (used > 0) {
-    const BinShape s = SpeedBinShape(bins, metric, modal);
+    const BinGeometry s = SpeedBinShape(bins, metric, modal);
     p.modal = s.low + s.fullWidth / 2.0;
   }
   p.standardDeviation = std::sqrt(std::max(0.0, squares) / static_cast<double>(total));

@@ -45,14 +45,14 @@ bool SplitFields(std::string_view line, std::vector<std::string>& fields) {
   return !quoted;
 }
 
-std::optional<double> Number(std::string_view text) {
+std::optional<double> ParseNumber(std::string_view text) {
   double value = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
-std::optional<long> Whole(std::string_view text, long low, long high) {
+std::optional<long> ParseWhole(std::string_view text, long low, long high) {
   long value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
@@ -85,15 +85,15 @@ std::string ReadVehicle(const std::vector<std::string>& fields, const std::array
     return i >= 0 && static_cast<std::size_t>(i) < fields.size() ? std::string_view(fields[static_cast<std::size_t>(i)])
                                                                  : std::string_view();
   };
-  const auto seconds = Number(field(kSeconds));
+  const auto seconds = ParseNumber(field(kSeconds));
   if (!seconds || *seconds < 0.0) return "seconds";
-  const auto lane = Whole(field(kLane), 1, 4);
+  const auto lane = ParseWhole(field(kLane), 1, 4);
   if (!lane) return "lane";
-  const auto vehicleClass = Whole(field(kClass), 1, 255);
+  const auto vehicleClass = ParseWhole(field(kClass), 1, 255);
   if (!vehicleClass) return "class";
-  const auto axles = Whole(field(kAxles), 1, 255);
+  const auto axles = ParseWhole(field(kAxles), 1, 255);
   if (!axles) return "axles";
-  const auto speed = Number(field(kSpeed));
+  const auto speed = ParseNumber(field(kSpeed));
   if (!speed || *speed <= 0.0) return "speed_kmh";
   v.seconds = *seconds;
   v.lane = static_cast<int>(*lane);
@@ -104,7 +104,7 @@ std::string ReadVehicle(const std::vector<std::string>& fields, const std::array
   std::string_view spacings = field(kSpacings);
   while (!spacings.empty()) {
     const std::size_t end = spacings.find(';');
-    const auto cm = Whole(spacings.substr(0, end), 0, 100000);
+    const auto cm = ParseWhole(spacings.substr(0, end), 0, 100000);
     if (!cm) return "spacings_cm";
     v.spacingsCm.push_back(static_cast<std::int32_t>(*cm));
     spacings = end == std::string_view::npos ? std::string_view() : spacings.substr(end + 1);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "study/bin_definitions.h"
+
 namespace owb {
 namespace {
 
@@ -10,7 +12,6 @@ namespace {
 constexpr std::size_t kFirstChunkBins = 64;
 constexpr std::size_t kLargestChunkBins = 4096;
 
-constexpr int kMaxBins = 63;
 constexpr int kMaxClasses = 64;
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 
 // A metric pair of hoses over one lane, 183 cm apart, with a scheme of 13 classes and a 14th
 // for vehicles the rules could not classify.
-void MakeStudy(DeviceData& study) {
+void MakeSummaryStudy(DeviceData& study) {
   study.settings.metric = 1;
   study.layout.SetHoseCount(2);
   study.layout.ApplyPreset(kHosePairs, 1, 2, false);
@@ -76,7 +76,7 @@ TEST(StudySummary, WarnsAboutFiguresRoadTrafficDoesNotProduce) {
   };
   for (const Case& c : cases) {
     DeviceData study;
-    MakeStudy(study);
+    MakeSummaryStudy(study);
     study.processing.postedSpeed = static_cast<std::uint8_t>(c.postedKmh);
     StudySummary summary;
     AddVehicles(summary, study, 100, c.speed, c.unclassified);
@@ -88,7 +88,7 @@ TEST(StudySummary, WarnsAboutFiguresRoadTrafficDoesNotProduce) {
 
 TEST(StudySummary, HitsWithoutVehiclesPointAtTheLayout) {
   DeviceData study;
-  MakeStudy(study);
+  MakeSummaryStudy(study);
   study.totals[totals_slot::HitsKept(0)] = 5000;
   StudySummary summary;
   EXPECT_EQ(summary.Warnings(study, DecodeCounts{}),

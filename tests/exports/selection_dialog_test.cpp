@@ -17,7 +17,7 @@ QVDateTime At(int y, int mo, int d, int h, int mi) {
                                static_cast<std::uint8_t>(mi));
 }
 
-std::size_t RowOf(const KindGrid& grid, std::int32_t kind, std::string_view text) {
+std::size_t DialogRowOf(const KindGrid& grid, std::int32_t kind, std::string_view text) {
   for (std::size_t i = 0; i < grid.rows().size(); ++i) {
     if (grid.rows()[i].kind == kind && grid.rows()[i].text == text) return i;
   }
@@ -170,7 +170,7 @@ TEST(SelectionDialog, CsvColumnsReplaceTheReportOptions) {
   EXPECT_TRUE(d.View().csvColumns);
   EXPECT_FALSE(d.View().reportOptions);
   EXPECT_FALSE(d.View().timestampList);
-  d.grid().SetChecked(RowOf(d.grid(), kKindHoseHitList, "Hose Hit List"), true);
+  d.grid().SetChecked(DialogRowOf(d.grid(), kKindHoseHitList, "Hose Hit List"), true);
   EXPECT_TRUE(d.View().timestampList);
   d.csv.columnMeanSpeed = true;
   d.csv.timestampIndex = 2;

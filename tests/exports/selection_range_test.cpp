@@ -10,7 +10,7 @@
 namespace owb {
 namespace {
 
-QVDateTime At(int y, int mo, int d, int h, int mi) {
+QVDateTime TimeAt(int y, int mo, int d, int h, int mi) {
   return QVDateTime::FromParts(static_cast<std::uint16_t>(y), static_cast<std::uint8_t>(mo),
                                static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(h),
                                static_cast<std::uint8_t>(mi));
@@ -62,13 +62,13 @@ TEST(SelectionRange, FieldsAreReadWithBlanksAsZerosAndHour24AsTheNextDay) {
     QVDateTime expected;
   };
   const Case cases[] = {
-      {"06/05/23", "08:12", false, true, At(2023, 6, 5, 8, 12)},
-      {"05/06/23", "08:12", true, true, At(2023, 6, 5, 8, 12)},
-      {"06/05/23", " 8: 5", false, true, At(2023, 6, 5, 8, 5)},
-      {"06/05/23", "  :  ", false, true, At(2023, 6, 5, 0, 0)},
-      {"06/05/23", "24:00", false, true, At(2023, 6, 6, 0, 0)},
-      {"12/31/23", "24:30", false, true, At(2024, 1, 1, 0, 30)},
-      {"02/29/24", "10:00", false, true, At(2024, 2, 29, 10, 0)},
+      {"06/05/23", "08:12", false, true, TimeAt(2023, 6, 5, 8, 12)},
+      {"05/06/23", "08:12", true, true, TimeAt(2023, 6, 5, 8, 12)},
+      {"06/05/23", " 8: 5", false, true, TimeAt(2023, 6, 5, 8, 5)},
+      {"06/05/23", "  :  ", false, true, TimeAt(2023, 6, 5, 0, 0)},
+      {"06/05/23", "24:00", false, true, TimeAt(2023, 6, 6, 0, 0)},
+      {"12/31/23", "24:30", false, true, TimeAt(2024, 1, 1, 0, 30)},
+      {"02/29/24", "10:00", false, true, TimeAt(2024, 2, 29, 10, 0)},
       {"02/29/23", "10:00", false, false, {}},
       {"  /  /  ", "10:00", false, false, {}},
       {"13/01/23", "10:00", false, false, {}},
@@ -83,29 +83,29 @@ TEST(SelectionRange, FieldsAreReadWithBlanksAsZerosAndHour24AsTheNextDay) {
       EXPECT_EQ(*t, c.expected) << c.date << " " << c.time;
     }
   }
-  EXPECT_EQ(DateFieldText(At(2023, 6, 5, 8, 12), true), "05/06/23");
-  EXPECT_EQ(DateFieldText(At(2023, 6, 5, 8, 12), false), "06/05/23");
-  EXPECT_EQ(TimeFieldText(At(2023, 6, 5, 8, 2)), "08:02");
+  EXPECT_EQ(DateFieldText(TimeAt(2023, 6, 5, 8, 12), true), "05/06/23");
+  EXPECT_EQ(DateFieldText(TimeAt(2023, 6, 5, 8, 12), false), "06/05/23");
+  EXPECT_EQ(TimeFieldText(TimeAt(2023, 6, 5, 8, 2)), "08:02");
 }
 
 TEST(SelectionRange, ByDaysRunsFromMidnightToOneMinuteBeforeTheLastMidnight) {
   QVDateTime start;
   QVDateTime end;
-  RangeByDays(At(2023, 6, 1, 13, 20), 3, start, end);
-  EXPECT_EQ(start, At(2023, 6, 1, 0, 0));
-  EXPECT_EQ(end, At(2023, 6, 3, 23, 59));
+  RangeByDays(TimeAt(2023, 6, 1, 13, 20), 3, start, end);
+  EXPECT_EQ(start, TimeAt(2023, 6, 1, 0, 0));
+  EXPECT_EQ(end, TimeAt(2023, 6, 3, 23, 59));
   for (const char* text : {"0", "-2", "", "x", "2.5"}) EXPECT_EQ(ReadNumberOfDays(text), 1) << text;
   EXPECT_EQ(ReadNumberOfDays(" 7 "), 7);
 }
 
 TEST(SelectionRange, DataSummaryAndDayList) {
   auto study = test::MakeSelectionStudy();  // 1 June 07:05 to a last bin of 3 June 16:40 + 10
-  EXPECT_EQ(DataStart(*study), At(2023, 6, 1, 7, 5));
-  EXPECT_EQ(DataStop(*study), At(2023, 6, 3, 16, 50));
-  EXPECT_EQ(DataDays(*study), (std::vector<QVDateTime>{At(2023, 6, 1, 0, 0), At(2023, 6, 2, 0, 0),
-                                                       At(2023, 6, 3, 0, 0)}));
+  EXPECT_EQ(DataStart(*study), TimeAt(2023, 6, 1, 7, 5));
+  EXPECT_EQ(DataStop(*study), TimeAt(2023, 6, 3, 16, 50));
+  EXPECT_EQ(DataDays(*study), (std::vector<QVDateTime>{TimeAt(2023, 6, 1, 0, 0), TimeAt(2023, 6, 2, 0, 0),
+                                                       TimeAt(2023, 6, 3, 0, 0)}));
   study->derived.binnedData.Clear();
-  EXPECT_EQ(DataStop(*study), At(2023, 6, 1, 7, 5));
+  EXPECT_EQ(DataStop(*study), TimeAt(2023, 6, 1, 7, 5));
   EXPECT_EQ(DataDays(*study).size(), 1u);
 }
 

@@ -26,7 +26,7 @@
 namespace owb::test {
 namespace {
 
-constexpr std::uint8_t kDataLead = 0x40;  // the newer protocol's data requests (page reads)
+constexpr std::uint8_t kPageReadLead = 0x40;  // the newer protocol's data requests (page reads)
 
 TEST_F(MainWindowTest, StartsNotConnectedWithThePortsOfTheMachine) {
   StartUnit(TrafficUnit());
@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, DownloadShowsProgressAndHandsTheStudyToProcessing) {
   ConnectAndIdentify();
   // Pages take a little while, as over a real cable, so the progress can be watched.
   simulator->SetSlowReplyMs(25);
-  simulator->InjectFaultOn(kDataLead, 'R', sim::Fault::Slow, 100000);
+  simulator->InjectFaultOn(kPageReadLead, 'R', sim::Fault::Slow, 100000);
   int progressSeen = 0;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, AbortEndsTheDownloadWithTheThreadsMessage) {
   ConnectAndIdentify();
   // Pages come slowly, so the abort arrives while they are read.
   simulator->SetSlowReplyMs(120);
-  simulator->InjectFaultOn(kDataLead, 'R', sim::Fault::Slow, 100000);
+  simulator->InjectFaultOn(kPageReadLead, 'R', sim::Fault::Slow, 100000);
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (Find<QProgressBar>("ProgressBar")->value() > 0) {

@@ -29,7 +29,7 @@
 namespace owb::test {
 namespace {
 
-constexpr std::uint8_t kDataLead = 0x40;
+constexpr std::uint8_t kPageReadLead = 0x40;
 
 class Screenshots : public MainWindowTest {
  protected:
@@ -75,7 +75,7 @@ TEST_F(Screenshots, MainStates) {
 
   // Pages come slowly, so the picture is taken half way.
   simulator->SetSlowReplyMs(60);
-  simulator->InjectFaultOn(kDataLead, 'R', sim::Fault::Slow, 100000);
+  simulator->InjectFaultOn(kPageReadLead, 'R', sim::Fault::Slow, 100000);
   bool taken = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {

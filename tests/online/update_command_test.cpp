@@ -11,7 +11,7 @@ namespace owb {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kBase = "https://updates.test/downloads/owb-update/";
+constexpr const char* kUpdateBase = "https://updates.test/downloads/owb-update/";
 
 class RecordedStatus : public UpdateStatusLine {
  public:
@@ -85,9 +85,9 @@ TEST(UpdateCommand, TellsAsksAndRestartsAsTheTriggerAndPreferencesSay) {
     if (c.server == Server::BrokenRelease) site.Tamper("bin/orlenta-workbench");
     const auto before = install.Snapshot();
 
-    test::FolderHttpClient http(kBase, site.folder());
+    test::FolderHttpClient http(kUpdateBase, site.folder());
     test::ScriptedPrompt prompt(c.answer);
-    TBQWebUpdaterForm updater(test::TestUpdateSetup(install, kBase, key), prompt, &http);
+    TBQWebUpdaterForm updater(test::TestUpdateSetup(install, kUpdateBase, key), prompt, &http);
     RecordedStatus status;
     EXPECT_EQ(CheckForUpdates(updater, status, prompt, c.options), c.outcome);
     EXPECT_EQ(status.shown, c.statuses);
@@ -107,9 +107,9 @@ TEST(UpdateCommand, TheTextsAreTheProgramsOwn) {
   const test::TestKeyPair key = test::TestKeyPair::Make();
   test::UpdateSite site(dir.File("site/"), key);
   test::ScratchInstallation install(dir.File("install/"));
-  test::FolderHttpClient http(kBase, site.folder());
+  test::FolderHttpClient http(kUpdateBase, site.folder());
   test::ScriptedPrompt prompt(PromptAnswer::No);
-  TBQWebUpdaterForm updater(test::TestUpdateSetup(install, kBase, key), prompt, &http);
+  TBQWebUpdaterForm updater(test::TestUpdateSetup(install, kUpdateBase, key), prompt, &http);
   RecordedStatus status;
 
   site.Put("update.nfo", "Version: 1.0.0.1\r\n");
@@ -133,9 +133,9 @@ TEST(UpdateCommand, AProgramThatCannotStartIsReported) {
   test::ScratchInstallation install(dir.File("install/"));
   site.Put("update.nfo", "Version: 1.1.0.0\r\nMessage: notes.txt\r\n");
   site.Put("notes.txt", "What is new");
-  test::FolderHttpClient http(kBase, site.folder());
+  test::FolderHttpClient http(kUpdateBase, site.folder());
   test::ScriptedPrompt prompt;
-  UpdateSetup setup = test::TestUpdateSetup(install, kBase, key);
+  UpdateSetup setup = test::TestUpdateSetup(install, kUpdateBase, key);
   setup.executable = "bin/not-there";
   TBQWebUpdaterForm updater(setup, prompt, &http);
   RecordedStatus status;
@@ -154,9 +154,9 @@ TEST(UpdateCommand, TheStartupTimerCleansUpThenChecksOnlyWhenAsked) {
   test::UpdateSite site(dir.File("site/"), key);
   test::ScratchInstallation install(dir.File("install/"));
   site.Put("update.nfo", "Version: 1.0.0.1\r\n");
-  test::FolderHttpClient http(kBase, site.folder());
+  test::FolderHttpClient http(kUpdateBase, site.folder());
   test::ScriptedPrompt prompt;
-  TBQWebUpdaterForm updater(test::TestUpdateSetup(install, kBase, key), prompt, &http);
+  TBQWebUpdaterForm updater(test::TestUpdateSetup(install, kUpdateBase, key), prompt, &http);
 
   RecordedStatus quiet;
   test::WriteWholeFile(install.Program() + ".old", "replaced program");

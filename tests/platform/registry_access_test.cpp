@@ -8,15 +8,15 @@
 namespace owb {
 namespace {
 
-constexpr const char* kKey = "\\SOFTWARE\\OrlentaWorkbench";
+constexpr const char* kAccessKey = "\\SOFTWARE\\OrlentaWorkbench";
 
 TEST(RegistryReader, MissingKeepsTheTargetWrongTypeKeepsItAndSaysWhy) {
   MemoryRegistryStore store;
   RegistryErrors errors;
-  store.WriteInt(kKey, "Flag", 7);
-  store.WriteBool(kKey, "Count", true);
-  store.WriteDouble(kKey, "Spacing", 2.5);
-  RegistryReader in(store, kKey, errors);
+  store.WriteInt(kAccessKey, "Flag", 7);
+  store.WriteBool(kAccessKey, "Count", true);
+  store.WriteDouble(kAccessKey, "Spacing", 2.5);
+  RegistryReader in(store, kAccessKey, errors);
 
   std::int32_t count = 60;
   EXPECT_FALSE(in.Read("Nothing", count));
@@ -49,7 +49,7 @@ TEST(RegistryReader, AnUnreadableStoreIsOneMessageAndEveryValueKeepsItsDefault) 
   SqliteRegistryStore store("/nonexistent-folder/for/sure/r.sqlite3");
   ASSERT_FALSE(store.isOpen());
   RegistryErrors errors;
-  RegistryReader in(store, kKey, errors);
+  RegistryReader in(store, kAccessKey, errors);
   std::int32_t a = 1;
   std::string b = "b";
   double c = 3;
@@ -63,7 +63,7 @@ TEST(RegistryReader, AnUnreadableStoreIsOneMessageAndEveryValueKeepsItsDefault) 
             std::string::npos)
       << errors[0];
 
-  RegistryWriter out(store, kKey, errors);
+  RegistryWriter out(store, kAccessKey, errors);
   out.Int("A", 2);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[1].rfind("cannot write registry value \"SOFTWARE\\OrlentaWorkbench\\A\"", 0), 0u)
@@ -73,7 +73,7 @@ TEST(RegistryReader, AnUnreadableStoreIsOneMessageAndEveryValueKeepsItsDefault) 
 TEST(RegistryWriter, WritesTypedValuesAndDeletesQuietly) {
   MemoryRegistryStore store;
   RegistryErrors errors;
-  RegistryWriter out(store, kKey, errors);
+  RegistryWriter out(store, kAccessKey, errors);
   out.String("Name", "x");
   out.Int("Count", 4);
   out.Bool("Flag", true);
@@ -81,10 +81,10 @@ TEST(RegistryWriter, WritesTypedValuesAndDeletesQuietly) {
   out.Delete("Name");
   out.Delete("NeverWritten");
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(store.ReadString(kKey, "Name").status, RegStatus::Missing);
-  EXPECT_EQ(store.ReadInt(kKey, "Count").value, 4);
-  EXPECT_TRUE(store.ReadBool(kKey, "Flag").value);
-  EXPECT_EQ(store.ReadDouble(std::string(kKey) + "\\Sub", "Value").value, 0.25);
+  EXPECT_EQ(store.ReadString(kAccessKey, "Name").status, RegStatus::Missing);
+  EXPECT_EQ(store.ReadInt(kAccessKey, "Count").value, 4);
+  EXPECT_TRUE(store.ReadBool(kAccessKey, "Flag").value);
+  EXPECT_EQ(store.ReadDouble(std::string(kAccessKey) + "\\Sub", "Value").value, 0.25);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 using test::HitStreamBuilder;
 using test::StreamEncoding;
 
-QVDateTime At(int day, int hour, int minute, int second) {
+QVDateTime DayAt(int day, int hour, int minute, int second) {
   return QVDateTime::FromParts(2024, 3, static_cast<std::uint8_t>(day),
                                static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute),
                                static_cast<std::uint8_t>(second));
@@ -40,13 +40,13 @@ TEST_P(DecodeEveryEncoding, CutsThreeCalendarDaysIntoThreeSegments) {
   HitStreamBuilder memory(e);
   memory.Hit(0, 3600.0).Hit(0, 3 * 3600.0).Hit(0, 27 * 3600.0);
   DeviceData study;
-  Load(study, e, test::OneLanePair(300), At(5, 22, 0, 0), memory.bytes());
+  Load(study, e, test::OneLanePair(300), DayAt(5, 22, 0, 0), memory.bytes());
   DefaultAnswerPrompt prompt;
   DecodeCounts counts;
   ASSERT_EQ(DecodeStudy(study, true, prompt, &counts), 0);
 
   EXPECT_EQ(SegmentStarts(study),
-            (std::vector<QVDateTime>{At(5, 22, 0, 0), At(6, 0, 0, 0), At(7, 0, 0, 0)}));
+            (std::vector<QVDateTime>{DayAt(5, 22, 0, 0), DayAt(6, 0, 0, 0), DayAt(7, 0, 0, 0)}));
   const auto& chunks = study.derived.chunks;
   ASSERT_EQ(chunks.size(), 3u);
   EXPECT_EQ(chunks[0].offset, 0u);
@@ -62,7 +62,7 @@ TEST_P(DecodeEveryEncoding, CutsThreeCalendarDaysIntoThreeSegments) {
   // Every hit decoded in its own day, binned at its own minute.
   EXPECT_EQ(study.totals[totals_slot::HitsDecoded(0)], 3);
   ASSERT_EQ(study.derived.binnedData.size(), 4u);  // the first bin at the study start, then 3
-  EXPECT_EQ(study.derived.binnedData[3].binStart, At(7, 1, 0, 0));
+  EXPECT_EQ(study.derived.binnedData[3].binStart, DayAt(7, 1, 0, 0));
   EXPECT_EQ(study.derived.binnedData[3][bin_slot::Hits(0)], 1);
 }
 
@@ -77,12 +77,12 @@ TEST(DecodeStudy, ARecordAtExactlyMidnightOpensTheNewDay) {
   const std::size_t midnightRecord = memory.bytes().size();
   memory.Hit(0, 60.0);
   DeviceData study;
-  Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), At(5, 23, 59, 0),
+  Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), DayAt(5, 23, 59, 0),
        memory.bytes());
   DefaultAnswerPrompt prompt;
   ASSERT_EQ(DecodeStudy(study, false, prompt), 0);
   ASSERT_EQ(study.derived.chunks.size(), 2u);
-  EXPECT_EQ(study.derived.chunks[1].start, At(6, 0, 0, 0));
+  EXPECT_EQ(study.derived.chunks[1].start, DayAt(6, 0, 0, 0));
   EXPECT_EQ(study.derived.chunks[1].offset, midnightRecord);
 }
 
@@ -94,7 +94,7 @@ TEST(DecodeStudy, ARecordFiveThousandDaysOnIsOneCorruptedByteAndLeavesTheClock) 
   memory.Raw({0xE0, 0x90, 0x00, 0x90, 0x00, 0x90, 0x0D});
   memory.Hit(0, 20.0);
   DeviceData study;
-  Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), At(5, 8, 0, 0),
+  Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), DayAt(5, 8, 0, 0),
        memory.bytes());
   DefaultAnswerPrompt prompt;
   DecodeCounts counts;
@@ -131,7 +131,7 @@ TEST(DecodeStudy, WarnsOnceAboutCorruptionBeforeBackwardSteps) {
     if (c.corrupt) memory.Raw({0x05});
     while (memory.bytes().size() < 20) memory.Raw({0x90, 0xF0});  // 21 bytes with the bad one
     DeviceData study;
-    Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), At(5, 8, 0, 0),
+    Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), DayAt(5, 8, 0, 0),
          memory.bytes());
     DefaultAnswerPrompt prompt;
     ASSERT_EQ(DecodeStudy(study, true, prompt), 0);
@@ -168,7 +168,7 @@ TEST(DecodeStudy, WarnsOncePerShortLongLaneWhoseShortHoseSawMore) {
   hits(1, 3);  // B
   hits(3, 6);  // D: more than B
   DeviceData study;
-  Load(study, StreamEncoding::kNibbleHigh, ShortLongLayout(), At(5, 8, 0, 0), memory.bytes());
+  Load(study, StreamEncoding::kNibbleHigh, ShortLongLayout(), DayAt(5, 8, 0, 0), memory.bytes());
   DefaultAnswerPrompt prompt;
   ASSERT_EQ(DecodeStudy(study, true, prompt), 0);
   ASSERT_EQ(prompt.asked.size(), 2u);
@@ -180,7 +180,7 @@ TEST(DecodeStudy, WarnsOncePerShortLongLaneWhoseShortHoseSawMore) {
             "The hose on channel D has more hits than the hose on channel B.");
 
   DeviceData quiet;
-  Load(quiet, StreamEncoding::kNibbleHigh, ShortLongLayout(), At(5, 8, 0, 0), memory.bytes());
+  Load(quiet, StreamEncoding::kNibbleHigh, ShortLongLayout(), DayAt(5, 8, 0, 0), memory.bytes());
   DefaultAnswerPrompt batch;
   ASSERT_EQ(DecodeStudy(quiet, false, batch), 0);
   EXPECT_TRUE(batch.asked.empty());
@@ -190,7 +190,7 @@ TEST(DecodeStudy, CountOnlyIntervalsCarryTheFractionOfAVehicle) {
   HitStreamBuilder memory(StreamEncoding::kNibbleHigh);
   for (double t : {10.0, 20.0, 30.0, 70.0, 80.0, 90.0}) memory.Hit(0, t);
   DeviceData study;
-  Load(study, StreamEncoding::kNibbleHigh, test::OneLaneAOnly(), At(5, 8, 0, 0), memory.bytes());
+  Load(study, StreamEncoding::kNibbleHigh, test::OneLaneAOnly(), DayAt(5, 8, 0, 0), memory.bytes());
   study.processing.axleFactors.fill(2.0f);
   DefaultAnswerPrompt prompt;
   ASSERT_EQ(DecodeStudy(study, true, prompt), 0);
@@ -208,7 +208,7 @@ TEST(DecodeStudy, CountOnlyUsesTheAxleFactorOfTheIntervalsDay) {
   HitStreamBuilder memory(StreamEncoding::kNibbleHigh);
   for (double t : {10.0, 20.0, 30.0, 40.0}) memory.Hit(0, t);
   DeviceData study;
-  Load(study, StreamEncoding::kNibbleHigh, test::OneLaneAOnly(), At(5, 8, 0, 0), memory.bytes());
+  Load(study, StreamEncoding::kNibbleHigh, test::OneLaneAOnly(), DayAt(5, 8, 0, 0), memory.bytes());
   study.processing.axleFactors.fill(2.0f);
   study.processing.axleFactors[2] = 4.0f;
   DefaultAnswerPrompt prompt;
@@ -218,7 +218,7 @@ TEST(DecodeStudy, CountOnlyUsesTheAxleFactorOfTheIntervalsDay) {
 
 TEST(DecodeStudy, TheTurningMovementCounterHasNoSegmentsAndNoWarnings) {
   DeviceData study;
-  Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), At(5, 8, 0, 0),
+  Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), DayAt(5, 8, 0, 0),
        {0x05, 0x06, 0x91, 0x10, 0x07});
   study.identity.deviceKind = 1;
   DefaultAnswerPrompt prompt;
@@ -233,7 +233,7 @@ TEST(DecodeStudy, TheTurningMovementCounterHasNoSegmentsAndNoWarnings) {
 
 TEST(DecodeStudy, AnUnknownStorageKindDecodesNothing) {
   DeviceData study;
-  Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), At(5, 8, 0, 0), {0x91, 0x10});
+  Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), DayAt(5, 8, 0, 0), {0x91, 0x10});
   study.identity.storageKind = 7;
   DefaultAnswerPrompt prompt;
   EXPECT_EQ(DecodeStudy(study, true, prompt), -1);
@@ -244,7 +244,7 @@ TEST(DecodeStudy, CountsTheKeptHitsNoVehicleUsed) {
   HitStreamBuilder memory(StreamEncoding::kNibbleHigh);
   memory.Hit(0, 10.0).Hit(1, 10.02).Hit(0, 30.0).Hit(2, 31.0);
   DeviceData study;
-  Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), At(5, 8, 0, 0),
+  Load(study, StreamEncoding::kNibbleHigh, test::OneLanePair(300), DayAt(5, 8, 0, 0),
        memory.bytes());
   DefaultAnswerPrompt prompt;
   ASSERT_EQ(DecodeStudy(study, false, prompt), 0);
@@ -263,14 +263,14 @@ BinList BinsWithHits(const std::vector<std::pair<int, int>>& minutesAndHits) {
           minute - static_cast<int>((bins.back().binStart.value() / QVDateTime::kMinute) % 1440) -
           1;
     }
-    BINNED_DATA& bin = bins.Append(QVDateTime(At(5, 0, 0, 0).value() + minute * QVDateTime::kMinute), 0, 0);
+    BINNED_DATA& bin = bins.Append(QVDateTime(DayAt(5, 0, 0, 0).value() + minute * QVDateTime::kMinute), 0, 0);
     bin[bin_slot::Hits(1)] = hits;
   }
   return bins;
 }
 
 TEST(FindFirstDataTime, TakesTheStartOfTheFirstThreeBusyMinutesInARow) {
-  const QVDateTime start = At(5, 0, 0, 0);
+  const QVDateTime start = DayAt(5, 0, 0, 0);
   struct Case {
     const char* name;
     std::vector<std::pair<int, int>> bins;
@@ -278,8 +278,8 @@ TEST(FindFirstDataTime, TakesTheStartOfTheFirstThreeBusyMinutesInARow) {
   };
   const Case cases[] = {
       {"two, a quiet one, then three", {{0, 5}, {1, 4}, {2, 3}, {3, 9}, {4, 4}, {5, 7}},
-       At(5, 0, 3, 0)},
-      {"an empty minute breaks the run", {{0, 5}, {1, 5}, {3, 5}, {4, 5}, {5, 5}}, At(5, 0, 3, 0)},
+       DayAt(5, 0, 3, 0)},
+      {"an empty minute breaks the run", {{0, 5}, {1, 5}, {3, 5}, {4, 5}, {5, 5}}, DayAt(5, 0, 3, 0)},
       {"no run of three", {{0, 5}, {1, 5}, {2, 1}, {3, 5}}, start},
   };
   for (const Case& c : cases) {

@@ -18,8 +18,8 @@ namespace {
 using test::StreamEncoding;
 using test::Traffic;
 
-constexpr int kSpacing = 200;
-constexpr StreamEncoding kEncoding = StreamEncoding::kNibbleHigh;
+constexpr int kExplainSpacing = 200;
+constexpr StreamEncoding kExplainEncoding = StreamEncoding::kNibbleHigh;
 
 RULE_DATA Rule(std::uint32_t type, std::uint32_t min, std::uint32_t max, std::uint32_t result, std::uint32_t value,
                std::uint32_t index = 0) {
@@ -46,7 +46,7 @@ class ExplainFixture : public ::testing::Test {
     scheme_.AddRule(Rule(kTestAxleSpacing, 0, 350, kResultClassify, 5, 1), three);
   }
   void Run(const Traffic& traffic, bool metric = true) {
-    test::SetUpStudy(study_, kEncoding, test::OneLanePair(kSpacing));
+    test::SetUpStudy(study_, kExplainEncoding, test::OneLanePair(kExplainSpacing));
     study_.settings.metric = metric ? 1 : 0;
     study_.studyScheme = std::make_unique<ClassificationScheme>(scheme_);
     RuleIndexMaxima maxima;
@@ -74,10 +74,10 @@ class ExplainFixture : public ::testing::Test {
 };
 
 TEST_F(ExplainFixture, ClassifiedVehiclesCarryTheRulePathFromTheTopLevelDown) {
-  Traffic traffic(kEncoding);
-  traffic.Car(10.0, 60.0, 300, kSpacing);
-  traffic.Vehicle(0, 1, kSpacing, 15.0, 45.0, {300, 130});  // class 5
-  traffic.Vehicle(0, 1, kSpacing, 20.0, 45.0, {420, 130});  // no rule: always class 13
+  Traffic traffic(kExplainEncoding);
+  traffic.Car(10.0, 60.0, 300, kExplainSpacing);
+  traffic.Vehicle(0, 1, kExplainSpacing, 15.0, 45.0, {300, 130});  // class 5
+  traffic.Vehicle(0, 1, kExplainSpacing, 20.0, 45.0, {420, 130});  // no rule: always class 13
   Run(traffic);
   ASSERT_EQ(study_.derived.vehicles.size(), 3u);
   EXPECT_EQ(Explained(), (std::vector<std::string>{
@@ -88,8 +88,8 @@ TEST_F(ExplainFixture, ClassifiedVehiclesCarryTheRulePathFromTheTopLevelDown) {
 }
 
 TEST_F(ExplainFixture, SpacingsAreToldInTheStudysUnit) {
-  Traffic traffic(kEncoding);
-  traffic.Vehicle(0, 1, kSpacing, 15.0, 45.0, {300, 130});
+  Traffic traffic(kExplainEncoding);
+  traffic.Vehicle(0, 1, kExplainSpacing, 15.0, 45.0, {300, 130});
   Run(traffic, /*metric=*/false);
   EXPECT_EQ(Explained(),
             (std::vector<std::string>{"if Num Axles is 3 then > if Axle Spacing #1 is between 0 and 138 then Classify as 5"}));
@@ -97,8 +97,8 @@ TEST_F(ExplainFixture, SpacingsAreToldInTheStudysUnit) {
 
 TEST_F(ExplainFixture, DividedAndUnrecordedVehiclesSayWhatMadeThem) {
   handling_ = kHandlingDivide;
-  Traffic traffic(kEncoding);
-  traffic.Vehicle(0, 1, kSpacing, 20.0, 45.0, {420, 130, 130, 130});  // 5 axles: two vehicles
+  Traffic traffic(kExplainEncoding);
+  traffic.Vehicle(0, 1, kExplainSpacing, 20.0, 45.0, {420, 130, 130, 130});  // 5 axles: two vehicles
   Run(traffic);
   EXPECT_EQ(Explained(), (std::vector<std::string>{"unclassified: axles divided by 2.5 into class 2",
                                                    "unclassified: axles divided by 2.5 into class 2"}));

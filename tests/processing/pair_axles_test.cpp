@@ -13,8 +13,8 @@ using test::StreamEncoding;
 using test::Traffic;
 
 // Hose spacing 250 cm at 32768 ticks/s: a pair k ticks apart reads 294912 / k km/h.
-constexpr std::int32_t kSpacing = 250;
-constexpr std::uint64_t kStart = 32768 * 60;
+constexpr std::int32_t kPairSpacing = 250;
+constexpr std::uint64_t kPairStart = 32768 * 60;
 
 struct Axle {
   std::uint64_t a;  // tick of the hit on hose A
@@ -24,7 +24,7 @@ struct Axle {
 class PairAxlesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::SetUpStudy(study, StreamEncoding::kNibbleHigh, test::OneLanePair(kSpacing));
+    test::SetUpStudy(study, StreamEncoding::kNibbleHigh, test::OneLanePair(kPairSpacing));
     study.maxAxleSpacing = 1000;
   }
 
@@ -55,7 +55,7 @@ class PairAxlesTest : public ::testing::Test {
 
 TEST_F(PairAxlesTest, ACarMakesOneClusterWithItsSpeedAndLength) {
   Traffic traffic;
-  traffic.Car(60.0, 60.0, 300, kSpacing);
+  traffic.Car(60.0, 60.0, 300, kPairSpacing);
   Run(traffic);
   const std::vector<CLUSTER_DATA> found = Clusters();
   ASSERT_EQ(found.size(), 1u);
@@ -75,7 +75,7 @@ TEST_F(PairAxlesTest, ACarMakesOneClusterWithItsSpeedAndLength) {
 // The first vehicle of a segment starts at the first hit of the lane: nothing before it.
 TEST_F(PairAxlesTest, TheFirstVehicleOfTheSegmentIsPaired) {
   Traffic traffic;
-  traffic.Car(0.5, 50.0, 280, kSpacing);
+  traffic.Car(0.5, 50.0, 280, kPairSpacing);
   Run(traffic);
   ASSERT_EQ(Clusters().size(), 1u);
   EXPECT_EQ(Clusters()[0].firstA, 0);
@@ -91,8 +91,8 @@ TEST_F(PairAxlesTest, PairsFrom5To159KmhStartClusters) {
       {58983, 4, false}, {58982, 5, true}, {1844, 159, true}, {1843, 160, false}};
   for (const Case& c : cases) {
     // Axles 300 cm apart at the pair's speed.
-    const std::uint64_t gap = c.pair * 300 / kSpacing;
-    Run({{kStart, c.pair}, {kStart + gap, c.pair}});
+    const std::uint64_t gap = c.pair * 300 / kPairSpacing;
+    Run({{kPairStart, c.pair}, {kPairStart + gap, c.pair}});
     const std::vector<CLUSTER_DATA> found = Clusters();
     ASSERT_EQ(found.size(), c.cluster ? 1u : 0u) << c.kmh;
     EXPECT_EQ(totals[totals_slot::LaneClusters(1)], c.cluster ? 1 : 0) << c.kmh;
@@ -107,7 +107,7 @@ TEST_F(PairAxlesTest, ASpeedChangeOfMoreThan12KmhEndsTheVehicle) {
   // The first pair reads 60 km/h (4915 ticks); the second 72 (4095) or 73 (4039).
   for (const auto& [pair, clusters] : {std::pair<std::uint64_t, std::size_t>{4095, 1},
                                        std::pair<std::uint64_t, std::size_t>{4039, 0}}) {
-    Run({{kStart, 4915}, {kStart + 6000, pair}});
+    Run({{kPairStart, 4915}, {kPairStart + 6000, pair}});
     EXPECT_EQ(Clusters().size(), clusters) << pair;
     // The one-axle candidate is counted even when it is dropped.
     EXPECT_EQ(totals[totals_slot::LaneClusters(1)], 1) << pair;
@@ -119,9 +119,9 @@ TEST_F(PairAxlesTest, ASpacingEqualToTheMaximumEndsTheVehicle) {
   // earlier-minus-later rounding reads as d / 16 - 1.
   study.layout = test::OneLanePair(256);
   study.maxAxleSpacing = 600;
-  Run({{kStart, 4096}, {kStart + 16 * 601, 4096}});
+  Run({{kPairStart, 4096}, {kPairStart + 16 * 601, 4096}});
   EXPECT_EQ(Clusters().size(), 0u);
-  Run({{kStart, 4096}, {kStart + 16 * 600, 4096}});
+  Run({{kPairStart, 4096}, {kPairStart + 16 * 600, 4096}});
   ASSERT_EQ(Clusters().size(), 1u);
   EXPECT_EQ(Clusters()[0].axles, 2u);
   EXPECT_EQ(Clusters()[0].length, 600u);
@@ -138,7 +138,7 @@ TEST_F(PairAxlesTest, LengthAndSpacingRoundDifferently) {
     std::int32_t spacing;
   };
   for (const Case& c : {Case{2008, 100, 99}, Case{2012, 101, 100}}) {
-    Run({{kStart, 5000}, {kStart + c.gap, 5000}});
+    Run({{kPairStart, 5000}, {kPairStart + c.gap, 5000}});
     ASSERT_EQ(Clusters().size(), 1u);
     EXPECT_EQ(Clusters()[0].length, c.length);
     const Link first = clusters().First();
@@ -149,8 +149,8 @@ TEST_F(PairAxlesTest, LengthAndSpacingRoundDifferently) {
 
 TEST_F(PairAxlesTest, AVehicleInTheOtherDirectionIsSkipped) {
   Traffic traffic;
-  traffic.Vehicle(1, 0, kSpacing, 10.0, 60.0, {300});  // strikes B first
-  traffic.Vehicle(0, 1, kSpacing, 20.0, 70.0, {280});
+  traffic.Vehicle(1, 0, kPairSpacing, 10.0, 60.0, {300});  // strikes B first
+  traffic.Vehicle(0, 1, kPairSpacing, 20.0, 70.0, {280});
   Run(traffic);
   const std::vector<CLUSTER_DATA> found = Clusters();
   ASSERT_EQ(found.size(), 1u);
@@ -162,7 +162,7 @@ TEST_F(PairAxlesTest, AVehicleInTheOtherDirectionIsSkipped) {
 TEST_F(PairAxlesTest, ALaneWithOnlyAnAHoseHasNoClustersButKeepsItsHits) {
   study.layout = test::OneLaneAOnly();
   Traffic traffic;
-  traffic.Car(10.0, 60.0, 300, kSpacing).Car(20.0, 50.0, 300, kSpacing);
+  traffic.Car(10.0, 60.0, 300, kPairSpacing).Car(20.0, 50.0, 300, kPairSpacing);
   Run(traffic);
   EXPECT_TRUE(clusters().empty());
   EXPECT_EQ(totals[totals_slot::LaneClusters(1)], 0);
@@ -176,10 +176,10 @@ TEST_F(PairAxlesTest, ALaneWithOnlyAnAHoseHasNoClustersButKeepsItsHits) {
 
 TEST_F(PairAxlesTest, TrafficMakesOneClusterPerVehicle) {
   Traffic traffic;
-  traffic.Car(10.0, 60.0, 300, kSpacing);
-  traffic.Vehicle(0, 1, kSpacing, 14.0, 45.0, {420, 130});          // three-axle truck
-  traffic.Vehicle(0, 1, kSpacing, 20.0, 70.0, {350, 900, 120, 120});  // five-axle semi
-  traffic.Car(24.0, 95.0, 270, kSpacing);
+  traffic.Car(10.0, 60.0, 300, kPairSpacing);
+  traffic.Vehicle(0, 1, kPairSpacing, 14.0, 45.0, {420, 130});          // three-axle truck
+  traffic.Vehicle(0, 1, kPairSpacing, 20.0, 70.0, {350, 900, 120, 120});  // five-axle semi
+  traffic.Car(24.0, 95.0, 270, kPairSpacing);
   Run(traffic);
   const std::vector<CLUSTER_DATA> found = Clusters();
   ASSERT_EQ(found.size(), 4u);

@@ -14,15 +14,15 @@ namespace {
 using test::StreamEncoding;
 using test::Traffic;
 
-constexpr int kSpacing = 200;
+constexpr int kStudySpacing = 200;
 
 Traffic MorningTraffic(StreamEncoding e) {
   Traffic traffic(e);
-  traffic.Car(30.0, 60.0, 300, kSpacing);
-  traffic.Vehicle(0, 1, kSpacing, 34.0, 45.0, {420, 130});
-  traffic.Car(40.0, 90.0, 260, kSpacing);
-  traffic.Vehicle(0, 1, kSpacing, 45.0, 70.0, {350, 900, 120, 120});
-  traffic.Car(52.0, 50.0, 280, kSpacing);
+  traffic.Car(30.0, 60.0, 300, kStudySpacing);
+  traffic.Vehicle(0, 1, kStudySpacing, 34.0, 45.0, {420, 130});
+  traffic.Car(40.0, 90.0, 260, kStudySpacing);
+  traffic.Vehicle(0, 1, kStudySpacing, 45.0, 70.0, {350, 900, 120, 120});
+  traffic.Car(52.0, 50.0, 280, kStudySpacing);
   return traffic;
 }
 
@@ -30,7 +30,7 @@ class ProcessEveryEncoding : public ::testing::TestWithParam<StreamEncoding> {};
 
 TEST_P(ProcessEveryEncoding, TurnsTrafficIntoClustersAndTotals) {
   DeviceData study;
-  test::SetUpStudy(study, GetParam(), test::OneLanePair(kSpacing));
+  test::SetUpStudy(study, GetParam(), test::OneLanePair(kStudySpacing));
   const Traffic traffic = MorningTraffic(GetParam());
   COUNTER_DATA totals;
   test::RunSegment(study, traffic.Stream(), totals);
@@ -66,12 +66,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, ProcessEveryEncoding,
 
 TEST(ProcessStudy, PairsEachLaneOfAMedianLayoutOnItsOwnHoses) {
   DeviceData study;
-  test::SetUpStudy(study, StreamEncoding::kNibbleHigh, test::TwoLanesWithMedian(kSpacing));
+  test::SetUpStudy(study, StreamEncoding::kNibbleHigh, test::TwoLanesWithMedian(kStudySpacing));
   Traffic traffic;
   // Lane 1 travels from hose 2 (channel B) to hose 1 (A); lane 2 from hose 3 (C) to hose 4 (D).
-  traffic.Vehicle(1, 0, kSpacing, 10.0, 60.0, {300});
-  traffic.Vehicle(2, 3, kSpacing, 10.05, 55.0, {420, 130});
-  traffic.Vehicle(1, 0, kSpacing, 12.0, 75.0, {290});
+  traffic.Vehicle(1, 0, kStudySpacing, 10.0, 60.0, {300});
+  traffic.Vehicle(2, 3, kStudySpacing, 10.05, 55.0, {420, 130});
+  traffic.Vehicle(1, 0, kStudySpacing, 12.0, 75.0, {290});
   COUNTER_DATA totals;
   test::RunSegment(study, traffic.Stream(), totals);
   EXPECT_EQ(study.derived.laneClusters[0].size(), 2u);
@@ -113,7 +113,7 @@ TEST(ProcessStudy, HitsOnlyRemovesEchoesAndKeepsEveryHit) {
 
 TEST(ProcessStudy, MergedHitsAreInTimeOrderWithTheAttributesMoved) {
   DeviceData study;
-  test::SetUpStudy(study, StreamEncoding::kEightByte, test::TwoLanesWithMedian(kSpacing));
+  test::SetUpStudy(study, StreamEncoding::kEightByte, test::TwoLanesWithMedian(kStudySpacing));
   test::HitStreamBuilder builder(StreamEncoding::kEightByte);
   // The counter writes in time order; two hoses struck at the same tick keep hose order.
   builder.HitAtTicks(3, 1000, 0x85).HitAtTicks(1, 2000, 0x07).HitAtTicks(0, 2000, 0x01);
@@ -136,7 +136,7 @@ TEST(ProcessStudy, MergedHitsAreInTimeOrderWithTheAttributesMoved) {
 
 TEST(ProcessStudy, EveryRunRebuildsItsListsAndAddsToTheTotals) {
   DeviceData study;
-  test::SetUpStudy(study, StreamEncoding::kNibbleHigh, test::OneLanePair(kSpacing));
+  test::SetUpStudy(study, StreamEncoding::kNibbleHigh, test::OneLanePair(kStudySpacing));
   const std::vector<std::uint8_t> stream = MorningTraffic(StreamEncoding::kNibbleHigh).Stream();
   COUNTER_DATA totals;
   const std::array<std::uint8_t, 6> zero{};
@@ -161,7 +161,7 @@ TEST(ProcessStudy, EveryRunRebuildsItsListsAndAddsToTheTotals) {
 
 TEST(ProcessStudy, MemoryWithoutHitsGivesEmptyLists) {
   DeviceData study;
-  test::SetUpStudy(study, StreamEncoding::kNibbleHigh, test::OneLanePair(kSpacing));
+  test::SetUpStudy(study, StreamEncoding::kNibbleHigh, test::OneLanePair(kStudySpacing));
   study.SetModel("NEMOTICKER");  // the turning-movement counter stores no hose hits
   const std::vector<std::uint8_t> stream = MorningTraffic(StreamEncoding::kNibbleHigh).Stream();
   COUNTER_DATA totals;
@@ -226,7 +226,7 @@ TEST(ProcessStudy, SurvivesRandomBytesInEveryFormat) {
   for (StreamEncoding e : {StreamEncoding::kNibbleHigh, StreamEncoding::kNibbleLow,
                            StreamEncoding::kEightByte, StreamEncoding::kFourByteCarry}) {
     DeviceData study;
-    test::SetUpStudy(study, e, test::TwoLanesWithMedian(kSpacing));
+    test::SetUpStudy(study, e, test::TwoLanesWithMedian(kStudySpacing));
     study.maxAxleSpacingIndex = 3;
     study.maxGroupSpacingIndex = 2;
     study.maxGroupAxlesIndex = 2;

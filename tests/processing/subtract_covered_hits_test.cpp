@@ -15,7 +15,7 @@ using test::Traffic;
 // Two lanes, four hoses: hoses 1 and 2 (channels A, B) cross lane 1 only; hoses 3 and 4
 // (channels C, D) cross both lanes and lie 60 cm after hoses 1 and 2. Lane 2's count is its
 // long pair minus what the short pair explains.
-constexpr int kSpacing = 200;
+constexpr int kCoveredSpacing = 200;
 constexpr int kOffset = 60;
 
 LAYOUT_DATA ShortLongPairs() {
@@ -33,12 +33,12 @@ LAYOUT_DATA ShortLongPairs() {
   lane1.enabled = 1;
   lane1.hoseA = 1;
   lane1.hoseB = 2;
-  lane1.spacingCm = kSpacing;
+  lane1.spacingCm = kCoveredSpacing;
   LANE_DATA& lane2 = layout.lanes[1];
   lane2.enabled = 1;
   lane2.hoseA = 3;
   lane2.hoseB = 4;
-  lane2.spacingCm = kSpacing;
+  lane2.spacingCm = kCoveredSpacing;
   lane2.hoseC = 1;
   lane2.hoseD = 2;
   return layout;
@@ -46,11 +46,11 @@ LAYOUT_DATA ShortLongPairs() {
 
 // A vehicle in lane 1 strikes all four hoses; one in lane 2 only the long ones.
 void Lane1(Traffic& traffic, double seconds, double kmh, const std::vector<int>& spacings) {
-  traffic.Vehicle(0, 1, kSpacing, seconds, kmh, spacings);
-  traffic.Vehicle(2, 3, kSpacing, seconds + kOffset / (kmh / 0.036), kmh, spacings);
+  traffic.Vehicle(0, 1, kCoveredSpacing, seconds, kmh, spacings);
+  traffic.Vehicle(2, 3, kCoveredSpacing, seconds + kOffset / (kmh / 0.036), kmh, spacings);
 }
 void Lane2(Traffic& traffic, double seconds, double kmh, const std::vector<int>& spacings) {
-  traffic.Vehicle(2, 3, kSpacing, seconds, kmh, spacings);
+  traffic.Vehicle(2, 3, kCoveredSpacing, seconds, kmh, spacings);
 }
 
 std::vector<std::uint64_t> TicksOnChannel(const std::vector<test::TimedHit>& hits, int channel) {
@@ -61,7 +61,7 @@ std::vector<std::uint64_t> TicksOnChannel(const std::vector<test::TimedHit>& hit
   return out;
 }
 
-std::vector<std::uint64_t> TicksOf(const HoseHitList& list) {
+std::vector<std::uint64_t> HitTicks(const HoseHitList& list) {
   std::vector<std::uint64_t> out;
   for (const auto& h : list) out.push_back(h.time.ticks);
   return out;
@@ -94,8 +94,8 @@ TEST_F(SubtractCoveredHitsTest, RemovesExactlyTheHitsOfVehiclesInTheCoveredLane)
 
   test::RunSegment(study, traffic.Stream(), totals);
   const auto expected = lane2Only.Hits();
-  EXPECT_EQ(TicksOf(study.derived.filteredHits[2]), TicksOnChannel(expected, 2));
-  EXPECT_EQ(TicksOf(study.derived.filteredHits[3]), TicksOnChannel(expected, 3));
+  EXPECT_EQ(HitTicks(study.derived.filteredHits[2]), TicksOnChannel(expected, 2));
+  EXPECT_EQ(HitTicks(study.derived.filteredHits[3]), TicksOnChannel(expected, 3));
   // The short pair keeps everything it saw.
   EXPECT_EQ(study.derived.filteredHits[0].size(), 7u);
   EXPECT_EQ(study.derived.filteredHits[1].size(), 7u);

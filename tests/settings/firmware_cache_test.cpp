@@ -8,10 +8,10 @@
 namespace owb {
 namespace {
 
-constexpr const char* kKey = "\\SOFTWARE\\OrlentaWorkbench";
+constexpr const char* kCacheRoot = "\\SOFTWARE\\OrlentaWorkbench";
 
 TEST(FirmwareCache, EntriesRoundTripUnderTheirVersionNumbers) {
-  const std::string cacheKey = FirmwareCacheKey(kKey, "kadence_2100");
+  const std::string cacheKey = FirmwareCacheKey(kCacheRoot, "kadence_2100");
   EXPECT_EQ(cacheKey, "SOFTWARE\\OrlentaWorkbench\\firmware\\kadence_2100");
   test::RecordingStore store(cacheKey);
   SaveFirmwareCacheEntry({0xBEEF, 1234}, store, cacheKey, 200015);
@@ -28,16 +28,16 @@ TEST(FirmwareCache, EntriesRoundTripUnderTheirVersionNumbers) {
 }
 
 TEST(UpdateMarks, TextsRoundTripAndReadEmptyWhenAbsentOrOfAnotherType) {
-  test::RecordingStore store(kKey);
-  EXPECT_EQ(kCurVersionValue.Read(store, kKey), "");
-  EXPECT_TRUE(kCurVersionValue.Write(store, kKey, "1.0.0.1"));
-  EXPECT_TRUE(kIgnoreSecondUpdateValue.Write(store, kKey, "1.0.2.0"));
+  test::RecordingStore store(kCacheRoot);
+  EXPECT_EQ(kCurVersionValue.Read(store, kCacheRoot), "");
+  EXPECT_TRUE(kCurVersionValue.Write(store, kCacheRoot, "1.0.0.1"));
+  EXPECT_TRUE(kIgnoreSecondUpdateValue.Write(store, kCacheRoot, "1.0.2.0"));
   EXPECT_EQ(store.Written(), (std::vector<std::string>{"CurVersion string \"1.0.0.1\"",
                                                        "IgnoreSecondUpdate string \"1.0.2.0\""}));
-  EXPECT_EQ(kCurVersionValue.Read(store, kKey), "1.0.0.1");
-  EXPECT_EQ(kIgnoreSecondUpdateValue.Read(store, kKey), "1.0.2.0");
-  store.WriteInt(kKey, "CurVersion", 7);
-  EXPECT_EQ(kCurVersionValue.Read(store, kKey), "");
+  EXPECT_EQ(kCurVersionValue.Read(store, kCacheRoot), "1.0.0.1");
+  EXPECT_EQ(kIgnoreSecondUpdateValue.Read(store, kCacheRoot), "1.0.2.0");
+  store.WriteInt(kCacheRoot, "CurVersion", 7);
+  EXPECT_EQ(kCurVersionValue.Read(store, kCacheRoot), "");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace owb {
 namespace {
 
-constexpr const char* kKey = "\\SOFTWARE\\OrlentaWorkbench";
+constexpr const char* kPrefsKey = "\\SOFTWARE\\OrlentaWorkbench";
 
 SecretKey TestKey(unsigned char fill) {
   SecretKey key;
@@ -27,7 +27,7 @@ class PreferencesTest : public ::testing::Test {
  protected:
   PreferencesData Loaded() {
     PreferencesData prefs;
-    prefs.Load(store_, kKey, keys_, errors_);
+    prefs.Load(store_, kPrefsKey, keys_, errors_);
     return prefs;
   }
 
@@ -78,73 +78,73 @@ TEST_F(PreferencesTest, OlderValuesAreReadAsBefore) {
     bool (*check)(const PreferencesData&);
   };
   const Case cases[] = {
-      {"HoseSpacing 36 inches", [](RegistryStore& s) { s.WriteInt(kKey, "HoseSpacing", 36); },
+      {"HoseSpacing 36 inches", [](RegistryStore& s) { s.WriteInt(kPrefsKey, "HoseSpacing", 36); },
        [](const PreferencesData& p) { return p.hoseSpacingCm == 91; }},
-      {"HoseSpacing 12 inches", [](RegistryStore& s) { s.WriteInt(kKey, "HoseSpacing", 12); },
+      {"HoseSpacing 12 inches", [](RegistryStore& s) { s.WriteInt(kPrefsKey, "HoseSpacing", 12); },
        [](const PreferencesData& p) { return p.hoseSpacingCm == 30; }},
       {"HoseSpacing 0 metric",
        [](RegistryStore& s) {
-         s.WriteInt(kKey, "Measure", 1);
-         s.WriteInt(kKey, "HoseSpacing", 0);
+         s.WriteInt(kPrefsKey, "Measure", 1);
+         s.WriteInt(kPrefsKey, "HoseSpacing", 0);
        },
        [](const PreferencesData& p) { return p.hoseSpacingCm == 91; }},
       {"HoseSpacing 150 metric",
        [](RegistryStore& s) {
-         s.WriteInt(kKey, "Measure", 1);
-         s.WriteInt(kKey, "HoseSpacing", 150);
+         s.WriteInt(kPrefsKey, "Measure", 1);
+         s.WriteInt(kPrefsKey, "HoseSpacing", 150);
        },
        [](const PreferencesData& p) { return p.hoseSpacingCm == 150; }},
       {"HoseSpacing beyond any road",
-       [](RegistryStore& s) { s.WriteInt(kKey, "HoseSpacing", INT32_MAX); },
+       [](RegistryStore& s) { s.WriteInt(kPrefsKey, "HoseSpacing", INT32_MAX); },
        [](const PreferencesData& p) { return p.hoseSpacingCm == INT32_MAX; }},
       {"HoseSpacingCM wins over HoseSpacing",
        [](RegistryStore& s) {
-         s.WriteInt(kKey, "HoseSpacing", 36);
-         s.WriteInt(kKey, "HoseSpacingCM", 120);
+         s.WriteInt(kPrefsKey, "HoseSpacing", 36);
+         s.WriteInt(kPrefsKey, "HoseSpacingCM", 120);
        },
        [](const PreferencesData& p) { return p.hoseSpacingCm == 120; }},
-      {"DwellA without Dwell", [](RegistryStore& s) { s.WriteDouble(kKey, "DwellA", 0.06); },
+      {"DwellA without Dwell", [](RegistryStore& s) { s.WriteDouble(kPrefsKey, "DwellA", 0.06); },
        [](const PreferencesData& p) {
          return p.processing.dwellA == 0.06 && p.processing.dwellB == 0.06;
        }},
       {"Dwell wins over DwellA",
        [](RegistryStore& s) {
-         s.WriteDouble(kKey, "DwellA", 0.06);
-         s.WriteDouble(kKey, "Dwell", 0.07);
+         s.WriteDouble(kPrefsKey, "DwellA", 0.06);
+         s.WriteDouble(kPrefsKey, "Dwell", 0.07);
        },
        [](const PreferencesData& p) { return p.processing.dwellA == 0.07; }},
-      {"Dwell -1", [](RegistryStore& s) { s.WriteDouble(kKey, "Dwell", -1); },
+      {"Dwell -1", [](RegistryStore& s) { s.WriteDouble(kPrefsKey, "Dwell", -1); },
        [](const PreferencesData& p) {
          return p.processing.dwellA == 0.055 && p.processing.dwellB == 0.055;
        }},
       {"DataDir without UseOldSetup",
-       [](RegistryStore& s) { s.WriteString(kKey, "DataDir", "/srv/counts/"); },
+       [](RegistryStore& s) { s.WriteString(kPrefsKey, "DataDir", "/srv/counts/"); },
        [](const PreferencesData& p) { return p.useOldSetup == 1 && p.dataDir == "/srv/counts"; }},
       {"DataDir with UseOldSetup off",
        [](RegistryStore& s) {
-         s.WriteString(kKey, "DataDir", "C:\\Counts\\");
-         s.WriteBool(kKey, "UseOldSetup", false);
+         s.WriteString(kPrefsKey, "DataDir", "C:\\Counts\\");
+         s.WriteBool(kPrefsKey, "UseOldSetup", false);
        },
        [](const PreferencesData& p) { return p.useOldSetup == 0 && p.dataDir == "C:\\Counts"; }},
-      {"DwellCalcSpacing 0", [](RegistryStore& s) { s.WriteInt(kKey, "DwellCalcSpacing", 0); },
+      {"DwellCalcSpacing 0", [](RegistryStore& s) { s.WriteInt(kPrefsKey, "DwellCalcSpacing", 0); },
        [](const PreferencesData& p) { return p.dwellCalcSpacingCm == 122; }},
       {"axle factors of 0 or less",
        [](RegistryStore& s) {
-         s.WriteDouble(kKey, "AxleFactor0", 0);
-         s.WriteDouble(kKey, "AxleFactor3", -1.5);
-         s.WriteDouble(kKey, "AxleFactor6", 2.25);
+         s.WriteDouble(kPrefsKey, "AxleFactor0", 0);
+         s.WriteDouble(kPrefsKey, "AxleFactor3", -1.5);
+         s.WriteDouble(kPrefsKey, "AxleFactor6", 2.25);
        },
        [](const PreferencesData& p) {
          return p.processing.axleFactors ==
                 std::array<float, 7>{2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.25f};
        }},
-      {"scheme by identity only", [](RegistryStore& s) { s.WriteInt(kKey, "SchemeID", 7); },
+      {"scheme by identity only", [](RegistryStore& s) { s.WriteInt(kPrefsKey, "SchemeID", 7); },
        [](const PreferencesData& p) {
          return p.defaultSchemeName.empty() && p.defaultSchemeId == 7;
        }},
       {"scheme name in the system code page",
        [](RegistryStore& s) {
-         s.WriteString(kKey, "SchemeName",
+         s.WriteString(kPrefsKey, "SchemeName",
                        "Qu\xC3\xA9"
                        "bec");
        },
@@ -153,19 +153,19 @@ TEST_F(PreferencesTest, OlderValuesAreReadAsBefore) {
                 "Qu\xE9"
                 "bec";
        }},
-      {"any measure but 0 is metric", [](RegistryStore& s) { s.WriteInt(kKey, "Measure", 2); },
+      {"any measure but 0 is metric", [](RegistryStore& s) { s.WriteInt(kPrefsKey, "Measure", 2); },
        [](const PreferencesData& p) {
          return p.settings.metric == 1 && p.dayFirstDates == 1 && p.speedUnits == 1 &&
                 p.lengthUnits == 1;
        }},
-      {"booleans kept as integers", [](RegistryStore& s) { s.WriteInt(kKey, "AssocOWB", 0); },
+      {"booleans kept as integers", [](RegistryStore& s) { s.WriteInt(kPrefsKey, "AssocOWB", 0); },
        [](const PreferencesData& p) { return p.assocOwb == 0; }},
   };
   for (const Case& c : cases) {
     MemoryRegistryStore store;
     c.write(store);
     PreferencesData prefs;
-    prefs.Load(store, kKey, keys_, errors_);
+    prefs.Load(store, kPrefsKey, keys_, errors_);
     EXPECT_TRUE(c.check(prefs)) << c.what;
   }
   EXPECT_TRUE(errors_.empty());
@@ -224,14 +224,14 @@ TEST(PreferencesStore, SaveThenLoadReproducesEveryMember) {
   FixedSecretKey keys(TestKey(9));
   const PreferencesData saved = FullyChanged();
   RegistryErrors errors;
-  ASSERT_TRUE(saved.Save(store, kKey, keys, errors));
+  ASSERT_TRUE(saved.Save(store, kPrefsKey, keys, errors));
   EXPECT_TRUE(errors.empty());
   // "WebUpdateLogging" is read only (it is switched on by hand); every other member is written.
-  EXPECT_EQ(store.ReadBool(kKey, "WebUpdateLogging").status, RegStatus::Missing);
-  store.WriteBool(kKey, "WebUpdateLogging", true);
+  EXPECT_EQ(store.ReadBool(kPrefsKey, "WebUpdateLogging").status, RegStatus::Missing);
+  store.WriteBool(kPrefsKey, "WebUpdateLogging", true);
 
   PreferencesData loaded;
-  EXPECT_EQ(loaded.Load(store, kKey, keys, errors), 0);
+  EXPECT_EQ(loaded.Load(store, kPrefsKey, keys, errors), 0);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(loaded, saved);
   // Member by member, so that a failure names the record.
@@ -254,26 +254,26 @@ TEST(PreferencesStore, SaveThenLoadReproducesEveryMember) {
 
 TEST_F(PreferencesTest, SaveWritesTheKnownNames) {
   PreferencesData p = FullyChanged();
-  ASSERT_TRUE(p.Save(store_, kKey, keys_, errors_));
-  EXPECT_EQ(store_.ReadInt(kKey, "Measure").value, 1);
-  EXPECT_EQ(store_.ReadDouble(kKey, "Dwell").value, 0.0625);
-  EXPECT_EQ(store_.ReadInt(kKey, "2100LayoutType").value, 5);
-  EXPECT_TRUE(store_.ReadBool(kKey, "4100HasMedian").value);
-  EXPECT_EQ(store_.ReadDouble(kKey, "AxleFactor6").value, 2.75);
-  EXPECT_EQ(store_.ReadString(kKey, "SchemeName").value, "Scheme F\xC3\xA9");
-  EXPECT_EQ(store_.ReadInt(kKey, "HoseSpacingCM").value, 150);
-  EXPECT_FALSE(store_.ReadBool(kKey, "AssocOWB").value);
-  EXPECT_EQ(store_.ReadInt(kKey, "SpeedBins\\NumBins").status, RegStatus::Missing);
-  EXPECT_EQ(store_.ReadInt(std::string(kKey) + "\\SpeedBins", "NumBins").value, 16);
-  EXPECT_EQ(store_.ReadInt(std::string(kKey) + "\\Exporting", "Interval").value, 15);
-  EXPECT_EQ(store_.ReadInt(std::string(kKey) + "\\Reporting", "WeekStart").value, 1);
-  EXPECT_EQ(store_.ReadString(std::string(kKey) + "\\QualityMeters", "Meter3Text1").value,
+  ASSERT_TRUE(p.Save(store_, kPrefsKey, keys_, errors_));
+  EXPECT_EQ(store_.ReadInt(kPrefsKey, "Measure").value, 1);
+  EXPECT_EQ(store_.ReadDouble(kPrefsKey, "Dwell").value, 0.0625);
+  EXPECT_EQ(store_.ReadInt(kPrefsKey, "2100LayoutType").value, 5);
+  EXPECT_TRUE(store_.ReadBool(kPrefsKey, "4100HasMedian").value);
+  EXPECT_EQ(store_.ReadDouble(kPrefsKey, "AxleFactor6").value, 2.75);
+  EXPECT_EQ(store_.ReadString(kPrefsKey, "SchemeName").value, "Scheme F\xC3\xA9");
+  EXPECT_EQ(store_.ReadInt(kPrefsKey, "HoseSpacingCM").value, 150);
+  EXPECT_FALSE(store_.ReadBool(kPrefsKey, "AssocOWB").value);
+  EXPECT_EQ(store_.ReadInt(kPrefsKey, "SpeedBins\\NumBins").status, RegStatus::Missing);
+  EXPECT_EQ(store_.ReadInt(std::string(kPrefsKey) + "\\SpeedBins", "NumBins").value, 16);
+  EXPECT_EQ(store_.ReadInt(std::string(kPrefsKey) + "\\Exporting", "Interval").value, 15);
+  EXPECT_EQ(store_.ReadInt(std::string(kPrefsKey) + "\\Reporting", "WeekStart").value, 1);
+  EXPECT_EQ(store_.ReadString(std::string(kPrefsKey) + "\\QualityMeters", "Meter3Text1").value,
             "Broken");
 
   // Saving "Open .owb files" off and reloading gives off.
   PreferencesData fresh;
   fresh.assocOwb = 0;
-  fresh.Save(store_, kKey, keys_, errors_);
+  fresh.Save(store_, kPrefsKey, keys_, errors_);
   EXPECT_EQ(Loaded().assocOwb, 0);
   EXPECT_TRUE(errors_.empty());
 }
@@ -289,8 +289,8 @@ TEST(PreferencesPassword, StoredEncryptedUnderTheUsersKeyFile) {
     PreferencesData p;
     p.defaultUnitPassword = password;
     RegistryErrors errors;
-    ASSERT_TRUE(p.Save(store, kKey, keys, errors)) << (errors.empty() ? "" : errors[0]);
-    const std::string stored = store.ReadString(kKey, "DefaultUnitPassword").value;
+    ASSERT_TRUE(p.Save(store, kPrefsKey, keys, errors)) << (errors.empty() ? "" : errors[0]);
+    const std::string stored = store.ReadString(kPrefsKey, "DefaultUnitPassword").value;
     EXPECT_EQ(stored.rfind("sb1:", 0), 0u);
     EXPECT_EQ(stored.find(password), std::string::npos);
   }
@@ -306,13 +306,13 @@ TEST(PreferencesPassword, StoredEncryptedUnderTheUsersKeyFile) {
     SecretKeyFile keys(SecretKeyFileBeside(storeFile));
     PreferencesData p;
     RegistryErrors errors;
-    p.Load(store, kKey, keys, errors);
+    p.Load(store, kPrefsKey, keys, errors);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(p.defaultUnitPassword, password);
     // Saved again unchanged, it still reads back the same.
-    p.Save(store, kKey, keys, errors);
+    p.Save(store, kPrefsKey, keys, errors);
     PreferencesData again;
-    again.Load(store, kKey, keys, errors);
+    again.Load(store, kPrefsKey, keys, errors);
     EXPECT_EQ(again.defaultUnitPassword, password);
   }
 }
@@ -320,18 +320,18 @@ TEST(PreferencesPassword, StoredEncryptedUnderTheUsersKeyFile) {
 TEST_F(PreferencesTest, PasswordThatCannotBeDecryptedIsReportedAndLeftEmpty) {
   PreferencesData p;
   p.defaultUnitPassword = "abc123";
-  ASSERT_TRUE(p.Save(store_, kKey, keys_, errors_));
+  ASSERT_TRUE(p.Save(store_, kPrefsKey, keys_, errors_));
 
   FixedSecretKey otherKey(TestKey(4));
   PreferencesData loaded;
-  loaded.Load(store_, kKey, otherKey, errors_);
+  loaded.Load(store_, kPrefsKey, otherKey, errors_);
   EXPECT_EQ(loaded.defaultUnitPassword, "");
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(errors_[0], "the stored default unit password cannot be decrypted; it is left empty");
 
   // A plain text left by hand is not taken as a password either, and never shown.
   errors_.clear();
-  store_.WriteString(kKey, "DefaultUnitPassword", "abc123");
+  store_.WriteString(kPrefsKey, "DefaultUnitPassword", "abc123");
   EXPECT_EQ(Loaded().defaultUnitPassword, "");
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(errors_[0].find("abc123"), std::string::npos);
@@ -342,28 +342,28 @@ TEST_F(PreferencesTest, PasswordThatCannotBeDecryptedIsReportedAndLeftEmpty) {
   test::WriteWholeFile(dir.File("unit-password.key"), "damaged");
   SecretKeyFile brokenKey(dir.File("unit-password.key"));
   p.defaultUnitPassword = "newpass";
-  EXPECT_FALSE(p.Save(store_, kKey, brokenKey, errors_));
+  EXPECT_FALSE(p.Save(store_, kPrefsKey, brokenKey, errors_));
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find("cannot be encrypted"), std::string::npos) << errors_[0];
-  EXPECT_EQ(store_.ReadString(kKey, "DefaultUnitPassword").value, "abc123");
+  EXPECT_EQ(store_.ReadString(kPrefsKey, "DefaultUnitPassword").value, "abc123");
   // An empty password needs no key.
   errors_.clear();
   p.defaultUnitPassword.clear();
-  EXPECT_TRUE(p.Save(store_, kKey, brokenKey, errors_));
-  EXPECT_EQ(store_.ReadString(kKey, "DefaultUnitPassword").value, "");
+  EXPECT_TRUE(p.Save(store_, kPrefsKey, brokenKey, errors_));
+  EXPECT_EQ(store_.ReadString(kPrefsKey, "DefaultUnitPassword").value, "");
 }
 
 TEST_F(PreferencesTest, ValuesOfTheWrongTypeAreReportedAndKeepTheirDefaults) {
-  store_.WriteString(kKey, "Measure", "Metric");
-  store_.WriteInt(kKey, "DataDir", 5);
-  store_.WriteString(kKey, "Dwell", "55 ms");
-  store_.WriteDouble(kKey, "DwellA", 0.07);
-  store_.WriteString(kKey, "HoseSpacingCM", "3 ft");
-  store_.WriteInt(kKey, "HoseSpacing", 36);
-  store_.WriteInt(kKey, "DefaultUnitPassword", 1234);
-  store_.WriteInt(kKey, "CompanyName", 1);
-  store_.WriteInt(kKey, "LiveDataList", 1);
-  store_.WriteString(kKey + std::string("\\QualityMeters"), "Meter1Show", "yes");
+  store_.WriteString(kPrefsKey, "Measure", "Metric");
+  store_.WriteInt(kPrefsKey, "DataDir", 5);
+  store_.WriteString(kPrefsKey, "Dwell", "55 ms");
+  store_.WriteDouble(kPrefsKey, "DwellA", 0.07);
+  store_.WriteString(kPrefsKey, "HoseSpacingCM", "3 ft");
+  store_.WriteInt(kPrefsKey, "HoseSpacing", 36);
+  store_.WriteInt(kPrefsKey, "DefaultUnitPassword", 1234);
+  store_.WriteInt(kPrefsKey, "CompanyName", 1);
+  store_.WriteInt(kPrefsKey, "LiveDataList", 1);
+  store_.WriteString(kPrefsKey + std::string("\\QualityMeters"), "Meter1Show", "yes");
   const PreferencesData p = Loaded();
   EXPECT_EQ(p.settings.metric, 0);
   EXPECT_EQ(p.dataDir, "");

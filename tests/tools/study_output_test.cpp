@@ -16,7 +16,7 @@
 namespace owb::trafficgen {
 namespace {
 
-const std::string kSchemes = OWB_DELIVERED_SCHEME_DIR;
+const std::string kSchemeDir = OWB_DELIVERED_SCHEME_DIR;
 
 TEST(StudyOutput, LoadsBackAsTheGeneratedStudy) {
   test::TempDir dir;
@@ -29,7 +29,7 @@ TEST(StudyOutput, LoadsBackAsTheGeneratedStudy) {
   const LAYOUT_DATA layout = BuildLayout(s);
   const GeneratedTraffic traffic = GenerateTraffic(s, layout);
   StudyOutput output;
-  ASSERT_EQ(PrepareStudyOutput(s, dir.File("g.owb"), kSchemes, output), "");
+  ASSERT_EQ(PrepareStudyOutput(s, dir.File("g.owb"), kSchemeDir, output), "");
   ASSERT_TRUE(output.hasScheme);
   ASSERT_EQ(WriteStudy(s, layout, traffic, output, dir.File("g.owb")), "");
 
@@ -56,16 +56,16 @@ TEST(StudyOutput, LoadsBackAsTheGeneratedStudy) {
 TEST(StudyOutput, RefusesOtherExtensionsAndUnknownSchemes) {
   Scenario s;
   StudyOutput output;
-  EXPECT_EQ(PrepareStudyOutput(s, "a.oxd", kSchemes, output),
+  EXPECT_EQ(PrepareStudyOutput(s, "a.oxd", kSchemeDir, output),
             "the program writes no .oxd files (it only reads them); write a .owb study");
-  EXPECT_EQ(PrepareStudyOutput(s, "a.csv", kSchemes, output), "\"a.csv\": a study file ends in .owb");
+  EXPECT_EQ(PrepareStudyOutput(s, "a.csv", kSchemeDir, output), "\"a.csv\": a study file ends in .owb");
   s.scheme = "../FHWA";
-  EXPECT_EQ(PrepareStudyOutput(s, "a.owb", kSchemes, output), "\"../FHWA\" is not a scheme name");
+  EXPECT_EQ(PrepareStudyOutput(s, "a.owb", kSchemeDir, output), "\"../FHWA\" is not a scheme name");
   s.scheme = "Unknown";
-  EXPECT_NE(PrepareStudyOutput(s, "a.OWB", kSchemes, output).find("cannot read the scheme \"Unknown\""),
+  EXPECT_NE(PrepareStudyOutput(s, "a.OWB", kSchemeDir, output).find("cannot read the scheme \"Unknown\""),
             std::string::npos);
   s.scheme = "";
-  EXPECT_EQ(PrepareStudyOutput(s, "a.owb", kSchemes, output), "");
+  EXPECT_EQ(PrepareStudyOutput(s, "a.owb", kSchemeDir, output), "");
   EXPECT_FALSE(output.hasScheme);
 }
 
