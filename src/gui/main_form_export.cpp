@@ -15,6 +15,7 @@
 #include "exports/multiple_file_names.h"
 #include "exports/range_selection_dialog.h"
 #include "exports/safe_file_name.h"
+#include "gui/file_names_form.h"
 #include "gui/main_form.h"
 #include "gui/panel.h"
 #include "gui/panels.h"
@@ -132,7 +133,9 @@ bool TMainForm::ChooseExportFiles(const DeviceData& study, FilenameSelection& fi
       now.SetNow(app_.clock());
       MultipleFileNames names(study, exportRange_, type, lastDirectory, now);
       if (!dialogs_.ChooseExportFileNames(names)) return false;
-      chosen = names.Accept(files, lastDirectory, dialogs_) > 0;
+      // The dialog has asked about files that exist; the user said Yes there.
+      OverwriteAgreed agreed;
+      chosen = names.Accept(files, lastDirectory, agreed) > 0;
       break;
     }
     case ExportDestination::SingleFile: {

@@ -34,7 +34,8 @@ class WindowDialogs : public UserPrompt {
   virtual DialogResult SelectRange(RangeSelectionDialog& model) = 0;
   // The custom filename format dialog; true when the user kept the format.
   virtual bool EditFilenameFormat(FilenameFormatDialog& model) = 0;
-  // The multiple-file dialog; true on "Save", with the folder and the names in the model.
+  // The multiple-file dialog; true on "Save", with the folder and the names in the model and
+  // the overwriting of files that exist already agreed to there.
   virtual bool ChooseExportFileNames(MultipleFileNames& model) = 0;
   // A folder chooser starting in folder: the folder chosen, or empty when cancelled.
   virtual std::string ChooseFolder(std::string_view caption, std::string_view prompt,

@@ -5,6 +5,8 @@
 #include "exports/filename_format_dialog.h"
 #include "exports/multiple_file_names.h"
 #include "exports/range_selection_dialog.h"
+#include "gui/file_names_form.h"
+#include "gui/filename_format_form.h"
 #include "gui/qt_text.h"
 #include "gui/range_selection_form.h"
 #include "gui/report_preview.h"
@@ -17,18 +19,12 @@ DialogResult QtWindowDialogs::SelectRange(RangeSelectionDialog& model) {
                             [this](FilenameFormatDialog& format) { return EditFilenameFormat(format); });
 }
 
-bool QtWindowDialogs::EditFilenameFormat(FilenameFormatDialog& /*model*/) {
-  Inform("Edit Custom Format", "The custom filename format cannot be edited in this version.");
-  return false;
+bool QtWindowDialogs::EditFilenameFormat(FilenameFormatDialog& model) {
+  return EditCustomFilenameFormat(parent_, model);
 }
 
 bool QtWindowDialogs::ChooseExportFileNames(MultipleFileNames& model) {
-  // Until the file names can be edited one by one, the files keep their default names in the
-  // folder the user picks.
-  const std::string folder = ChooseFolder("Export Data As...", kChooseDirectoryPrompt, model.directory());
-  if (folder.empty()) return false;
-  model.SetDirectory(folder);
-  return model.SaveEnabled();
+  return owb::ChooseExportFileNames(parent_, model, *this);
 }
 
 std::string QtWindowDialogs::ChooseFolder(std::string_view caption, std::string_view prompt,

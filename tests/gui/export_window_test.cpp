@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -248,12 +250,12 @@ TEST_F(ExportWindowTest, ExportWritesTheFilesAndListsThemInTheLog) {
   EXPECT_EQ(app->preferences.exportDir, exportDir);
   EXPECT_TRUE(Find<QAction>("MenuExportData")->isEnabled());
 
-  // The same names again: the user is asked, and "No" writes nothing.
+  // The file names dialog left: nothing is written.
   std::filesystem::remove(classes);
   const auto before = std::filesystem::last_write_time(volume);
-  dialogs.answers = {PromptAnswer::No};
+  dialogs.chooseNames = [](MultipleFileNames&) { return false; };
   Trigger("MenuExportData");
-  EXPECT_TRUE(dialogs.WasAsked(std::string(kOverwriteFilesTitle)));
+  EXPECT_EQ(dialogs.fileNameDialogs, 2);
   EXPECT_FALSE(std::filesystem::exists(classes));
   EXPECT_EQ(std::filesystem::last_write_time(volume), before);
 }
@@ -316,6 +318,15 @@ TEST_F(ExportWindowTest, CancellingAnyDialogExportsNothing) {
   EXPECT_EQ(dialogs.dialogTitles.back(), "Export Data As...");
   EXPECT_EQ(LogFile().find("Exported "), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(exportDir));
+
+  // A file that exists is kept when the user says No to overwriting it.
+  const std::string existing = exportDir + "/kept.csv";
+  { std::ofstream(existing) << "mine"; }
+  dialogs.paths = {exportDir + "/kept"};
+  dialogs.answers = {PromptAnswer::No};
+  Trigger("MenuExportData");
+  EXPECT_TRUE(dialogs.WasAsked("Overwrite file?"));
+  EXPECT_EQ(ReadText(existing), "mine");
 }
 
 TEST_F(ExportWindowTest, PrintShowsTheChosenReportsInThePreview) {
