@@ -201,7 +201,7 @@ QWidget* TRangeSelectionForm::MakeGridBox() {
   grid->setColumnCount(1);
   grid->setRootIsDecorated(false);
   grid->setMinimumWidth(210);
-  grid->setMinimumHeight(320);
+  grid->setMinimumHeight(400);
   return grid;
 }
 
@@ -344,6 +344,7 @@ QGroupBox* TRangeSelectionForm::MakeGeocountsBox() {
   auto* layout = new QGridLayout(box);
   geocountsAuto = Box(text::kAutoGenerateFilename, box, "CheckGeocountsAuto");
   geocountsStation = Field(box, "EditGeocountsStation");
+  geocountsStation->setMinimumWidth(220);
   copyFromLocation = new QPushButton(Shown(text::kCopyFromLocation), box);
   copyFromLocation->setObjectName(QStringLiteral("ButtonCopyFromLocation"));
   geocountsFileName = new QLabel(box);

@@ -176,6 +176,7 @@ TEST_F(Screenshots, SelectionDialog) {
   std::filesystem::copy_file(OWB_SAMPLE_STUDY, sample);
   window->OpenStudyFile(sample);
   ASSERT_NE(app->fileStudy.processed, 0);
+  QDir().mkpath(QStringLiteral(OWB_SCREENSHOT_DIR));
 
   struct Shot {
     const char* name;
@@ -207,7 +208,10 @@ TEST_F(Screenshots, SelectionDialog) {
       }
     }
     model.prn.autoGenerateFilenames = shot.autoNames;
-    model.geocounts.autoGenerateFilename = shot.type == kExportGeocounts;
+    if (shot.type == kExportGeocounts) {
+      model.geocounts.autoGenerateFilename = true;
+      model.CopyGeocountsStationFromLocation();
+    }
     TRangeSelectionForm form(model, nullptr, window.get());
     form.show();
     form.adjustSize();
