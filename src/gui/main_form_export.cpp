@@ -61,6 +61,34 @@ SelectionDialogSetup SetupOf(const OWBBase& app, const DeviceData& study, Select
   return setup;
 }
 
+constexpr char kExportFailedTitle[] = "Export failed";
+
+// What went wrong and what the user can do about it; the post-export program has a message of
+// its own.
+std::string ExportFailureText(int result, const std::string& detail) {
+  std::string text;
+  switch (result) {
+    case kExportNothingToWrite:
+      text = "Nothing was exported: the chosen period holds no data of the chosen kinds.\r\n\r\n"
+             "Choose another period or other kinds and export again.";
+      break;
+    case kExportFileNotWritten:
+      text = "An export file could not be created or written completely.\r\n\r\n"
+             "Check that the folder exists, that you may write to it and that the disk is not full, "
+             "then export again.";
+      break;
+    case kExportUnknownType:
+      text = "This program cannot write that export type.\r\n\r\nChoose another export type.";
+      break;
+    default:
+      text = "The export failed (result " + std::to_string(result) + ").\r\n\r\n"
+             "The log file tells what was written; export again once the cause is mended.";
+      break;
+  }
+  if (!detail.empty()) text += "\r\n\r\n" + detail;
+  return text;
+}
+
 QString FilesWrittenText(std::size_t count) {
   return count == 1 ? QStringLiteral("Export complete: 1 file written.")
                     : QStringLiteral("Export complete: %1 files written.").arg(count);
@@ -211,7 +239,11 @@ void TMainForm::RunExport(const DeviceData& study, const FilenameSelection& file
     app_.AppendLog(ToSystemText(failed));
     ShowExportProgress(QStringLiteral("Export Failed"), failed, false);
     SetStatus(1, failed);
-    ReportExportResult(result, dialogs_);
+    if (result == kExportProgramNotStarted) {
+      ReportExportResult(result, dialogs_);
+    } else {
+      dialogs_.ShowError(kExportFailedTitle, ExportFailureText(result, pdf.lastError()));
+    }
   }
   RefreshLogView();
 }

@@ -329,6 +329,23 @@ TEST_F(ExportWindowTest, CancellingAnyDialogExportsNothing) {
   EXPECT_EQ(ReadText(existing), "mine");
 }
 
+TEST_F(ExportWindowTest, AFailedExportSaysWhatHappenedAndWhatToDo) {
+  // The folder chosen is a file: no PRN file can be made in it.
+  const std::string notAFolder = exportDir + "/plain-file";
+  { std::ofstream(notAFolder) << "x"; }
+  dialogs.selectRange = [](RangeSelectionDialog& m) {
+    m.SetExportType(kExportPrn);
+    m.grid().SetChecked(RowOf(m.grid(), kKindVolume, "Northbound"), true);
+    return DialogResult::Confirmed;
+  };
+  dialogs.folders = {notAFolder};
+  Trigger("MenuExportData");
+  ASSERT_TRUE(dialogs.WasAsked("Export failed"));
+  EXPECT_NE(dialogs.asked.back().text.find("Check that the folder exists"), std::string::npos);
+  EXPECT_TRUE(Find<QLabel>("LabelProgressStatus")->text().startsWith(QStringLiteral("Export failed: ")));
+  EXPECT_NE(LogFile().find("Export failed: "), std::string::npos);
+}
+
 TEST_F(ExportWindowTest, PrintShowsTheChosenReportsInThePreview) {
   ASSERT_TRUE(Find<QAction>("MenuPrintReports")->isEnabled());
   dialogs.selectRange = [](RangeSelectionDialog& m) {
