@@ -84,7 +84,6 @@ void RangeByDays(QVDateTime startDate, std::int32_t days, QVDateTime& start, QVD
   start = startDate.StartOfDay();
   end = start;
   end.AddDays(std::max<std::int32_t>(days, 1));
-  end.SubtractMinutes(1);
 }
 
 QVDateTime AlignStartToInterval(QVDateTime t, std::int32_t interval) {

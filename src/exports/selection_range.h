@@ -28,8 +28,8 @@ std::optional<QVDateTime> ReadDateTimeFields(std::string_view date, std::string_
 // The number of days typed; anything below 1 or not a number is 1.
 std::int32_t ReadNumberOfDays(std::string_view text);
 
-// A start date taken by days: from its midnight to one minute before the midnight that follows
-// the last day (the range's end is exclusive).
+// A start date taken by days: from its midnight to the midnight that follows the last day. The
+// range's end is exclusive, so the last day's 23:59 minute is still in it, as the note promises.
 void RangeByDays(QVDateTime startDate, std::int32_t days, QVDateTime& start, QVDateTime& end);
 
 // Start minutes are raised to the next whole interval (60 carries into the next hour, and past

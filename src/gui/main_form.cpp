@@ -281,14 +281,13 @@ void TMainForm::CreateMenus() {
   AddSchemeEditorEntry(menuBar()->addMenu(QStringLiteral("&Advanced")));
   menuBar()->addMenu(QStringLiteral("&Help"));
 
-  // Exports and reports are separate dialogs of their own.
-  actionExport_->setEnabled(false);
-  actionPrint_->setEnabled(false);
   connect(actionPreferences_, &QAction::triggered, this, [this] { MenuPreferencesClick(); });
 
   connect(actionOpen_, &QAction::triggered, this, [this] { MenuOpenClick(); });
   connect(actionSave_, &QAction::triggered, this, [this] { MenuSaveClick(); });
   connect(actionSaveOld_, &QAction::triggered, this, [this] { MenuSaveOldFormatClick(); });
+  connect(actionExport_, &QAction::triggered, this, [this] { MenuExportDataClick(); });
+  connect(actionPrint_, &QAction::triggered, this, [this] { MenuPrintReportsClick(); });
   connect(exit, &QAction::triggered, this, [this] { close(); });
   connect(actionAutoDetect_, &QAction::triggered, this, [this] { MenuAutoDetectClick(); });
   connect(actionDisconnect_, &QAction::triggered, this, [this] { ButtonConnectClick(); });
@@ -386,6 +385,8 @@ void TMainForm::UpdateActions() {
   const bool processed = haveData && study->processed != 0;
   actionTimestampGraph_->setEnabled(idle && processed);
   actionTimestampList_->setEnabled(idle && processed);
+  actionExport_->setEnabled(idle && StudyCanBePrinted());
+  actionPrint_->setEnabled(idle && StudyCanBePrinted());
   details_->reprocess->setEnabled(idle && haveData);
   details_->timestampList->setEnabled(idle && processed);
   setupFrame_->continueButton->setEnabled(idle);

@@ -18,6 +18,7 @@
 #include "comms/comm_events.h"
 #include "gui/recent_files.h"
 #include "gui/unit_view.h"
+#include "settings/range_selection.h"
 
 class QAction;
 class QDockWidget;
@@ -55,6 +56,7 @@ class UserPrompt;
 class UpdateStatusLine;
 class WindowThreadPrompt;
 class WindowThreadStatusLine;
+class FilenameSelection;
 struct UpdateSetup;
 enum class UpdateOutcome;
 
@@ -144,6 +146,10 @@ class TMainForm : public QMainWindow {
   void SchemeEditorStudySchemeSaved(std::int32_t schemeId);
   void MenuPreferencesClick();
 
+  // "Export Data" and "Print Reports" (main_form_export.cpp).
+  void MenuExportDataClick();
+  void MenuPrintReportsClick();
+
   // Runs a unit command; with prompting allowed a locked unit (121) brings up the password form
   // until a password opens the unit or the user leaves the form, and the command runs once more.
   int RunUnitCommandWithPrompt(int entry, bool promptAllowed);
@@ -213,6 +219,14 @@ class TMainForm : public QMainWindow {
   void CloseStudy();
   bool SaveStudyTo(bool oldFormat);
   std::string AskSavePath(const char* title, const char* filter);
+
+  // Exports and reports: the two selections start again from the stored settings whenever a
+  // study is opened or downloaded.
+  void ResetSelections();
+  bool StudyCanBePrinted() const;
+  bool ChooseExportFiles(const DeviceData& study, FilenameSelection& files);
+  void RunExport(const DeviceData& study, const FilenameSelection& files);
+  void ShowExportProgress(const QString& caption, const QString& status, bool running);
 
   // Bookkeeping.
   void SetStatus(int panel, const QString& text);
@@ -329,6 +343,10 @@ class TMainForm : public QMainWindow {
   std::string dataFolder_;
   RecentFiles recent_;
   int studyFileOsError_ = 0;  // the operating system's reason of the last failed read, or 0
+  RangeSelection exportRange_;
+  RangeSelection reportRange_;
+  ExportFields exportFields_;
+  bool exportFieldsLoaded_ = false;
 };
 
 }  // namespace owb

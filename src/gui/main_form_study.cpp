@@ -152,6 +152,7 @@ void TMainForm::OpenStudyFile(const std::string& givenPath) {
   const QString caption = QString::fromLatin1(kOverviewCaption) + FromPath(FileNamePart(path));
   // 7. Recent files.
   recent_.Add(path);
+  ResetSelections();
   FillRecentMenu();
   // 8. Process.
   DeviceData& study = app_.fileStudy;
@@ -354,6 +355,7 @@ void TMainForm::ButtonDownloadDataClick() {
 
 void TMainForm::PrepareDownloadedStudy() {
   DeviceData& study = app_.downloadStudy;
+  ResetSelections();
   const PreferencesData& prefs = app_.preferences;
   study.speedBins = prefs.speedBins;
   study.gapBins = prefs.gapBins;

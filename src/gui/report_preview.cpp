@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -13,18 +15,24 @@
 #include <algorithm>
 #include <memory>
 
+#include "gui/qt_text.h"
+
 namespace owb {
 
 TReportPreviewForm::TReportPreviewForm(const ReportDocument& document, QWidget* parent)
     : QDialog(parent), document_(document) {
   setWindowTitle(QStringLiteral("Report Preview"));
   auto* print = new QPushButton(QStringLiteral("Print..."), this);
+  print->setObjectName(QStringLiteral("ButtonPrint"));
+  auto* pdf = new QPushButton(QStringLiteral("Save as PDF..."), this);
+  pdf->setObjectName(QStringLiteral("ButtonSavePdf"));
   previous_ = new QPushButton(QStringLiteral("< Previous"), this);
   next_ = new QPushButton(QStringLiteral("Next >"), this);
   auto* close = new QPushButton(QStringLiteral("Close"), this);
   pageText_ = new QLabel(this);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(print);
+  buttons->addWidget(pdf);
   buttons->addSpacing(12);
   buttons->addWidget(previous_);
   buttons->addWidget(pageText_);
@@ -45,6 +53,7 @@ TReportPreviewForm::TReportPreviewForm(const ReportDocument& document, QWidget* 
   layout->addWidget(scroll_, 1);
 
   connect(print, &QPushButton::clicked, this, [this] { ButtonPrintClick(); });
+  connect(pdf, &QPushButton::clicked, this, [this] { ButtonSavePdfClick(); });
   connect(previous_, &QPushButton::clicked, this, [this] { ShowPage(page_ - 1); });
   connect(next_, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -93,6 +102,23 @@ void TReportPreviewForm::ButtonPrintClick() {
     first = last = page_;
   }
   PaintDocument(document_, printer, first, last);
+}
+
+void TReportPreviewForm::ButtonSavePdfClick() {
+  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Reports As PDF"), QString(),
+                                              QStringLiteral("PDF Files (*.pdf)"));
+  if (path.isEmpty()) return;
+  if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+  SaveAsPdf(ToPath(path));
+}
+
+bool TReportPreviewForm::SaveAsPdf(const std::string& path) {
+  std::string error;
+  if (WritePdf(document_, path, &error)) return true;
+  QMessageBox::critical(this, QStringLiteral("Error: Could not save PDF!"),
+                        QStringLiteral("The reports could not be written to:\n") + FromPath(path) +
+                            QStringLiteral("\n\n") + QString::fromStdString(error));
+  return false;
 }
 
 void ShowReportPreview(const ReportDocument& document, QWidget* parent) {

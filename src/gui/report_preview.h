@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
 
 #include "render/report_document.h"
 
@@ -22,6 +23,10 @@ class TReportPreviewForm : public QDialog {
   void ShowPage(int index);
   // Prints the pages the user chooses in the print dialog.
   void ButtonPrintClick();
+  // "Save as PDF...": every page into a PDF file the user names.
+  void ButtonSavePdfClick();
+  // Writes every page into the PDF file at path; false with the reason shown when it cannot.
+  bool SaveAsPdf(const std::string& path);
 
  protected:
   // The page follows the width of its view.

@@ -14,6 +14,12 @@ class QWidget;
 
 namespace owb {
 
+class RangeSelectionDialog;
+class FilenameFormatDialog;
+class MultipleFileNames;
+struct ReportDocument;
+enum class DialogResult;
+
 class WindowDialogs : public UserPrompt {
  public:
   // filter: "Description|*.a;*.b|Description|*.c". The chosen path, or empty when cancelled.
@@ -22,6 +28,20 @@ class WindowDialogs : public UserPrompt {
   // The password form with its note and label and an empty field: the text confirmed, or
   // nothing when the user leaves the form.
   virtual std::optional<std::string> AskPassword(std::string_view note, std::string_view label) = 0;
+
+  // Exports and reports. The selection dialog "Start/Stop Time" over its model: the user's
+  // choices stay in the model, the result says how the dialog was left.
+  virtual DialogResult SelectRange(RangeSelectionDialog& model) = 0;
+  // The custom filename format dialog; true when the user kept the format.
+  virtual bool EditFilenameFormat(FilenameFormatDialog& model) = 0;
+  // The multiple-file dialog; true on "Save", with the folder and the names in the model and
+  // the overwriting of files that exist already agreed to there.
+  virtual bool ChooseExportFileNames(MultipleFileNames& model) = 0;
+  // A folder chooser starting in folder: the folder chosen, or empty when cancelled.
+  virtual std::string ChooseFolder(std::string_view caption, std::string_view prompt,
+                                   const std::string& folder) = 0;
+  // The reports in the preview (print, save as PDF) until the user closes it.
+  virtual void ShowReports(const ReportDocument& document) = 0;
 
   bool AskYesNo(std::string_view title, std::string_view text, PromptKind kind) {
     return Ask(title, text, kind, PromptButtons::YesNo, PromptAnswer::No) == PromptAnswer::Yes;
@@ -44,6 +64,12 @@ class QtWindowDialogs : public WindowDialogs {
   std::string OpenFileName(std::string_view title, std::string_view filter, const std::string& folder) override;
   std::string SaveFileName(std::string_view title, std::string_view filter, const std::string& folder) override;
   std::optional<std::string> AskPassword(std::string_view note, std::string_view label) override;
+  DialogResult SelectRange(RangeSelectionDialog& model) override;
+  bool EditFilenameFormat(FilenameFormatDialog& model) override;
+  bool ChooseExportFileNames(MultipleFileNames& model) override;
+  std::string ChooseFolder(std::string_view caption, std::string_view prompt,
+                           const std::string& folder) override;
+  void ShowReports(const ReportDocument& document) override;
 
  private:
   QWidget* parent_;

@@ -90,11 +90,11 @@ TEST(SelectionDialog, ConfirmWritesThePeriodByDaysOrByTimes) {
   EXPECT_TRUE(out.byDays);
   EXPECT_EQ(out.numberOfDays, 3);
   EXPECT_EQ(out.start, At(2023, 6, 1, 0, 0));
-  EXPECT_EQ(out.end, At(2023, 6, 3, 23, 59));
+  EXPECT_EQ(out.end, At(2023, 6, 4, 0, 0));  // exclusive: 3 June 23:59 is still exported
   d.numberOfDays = "none";
   d.Confirm(out, nullptr);
   EXPECT_EQ(out.numberOfDays, 1);
-  EXPECT_EQ(out.end, At(2023, 6, 1, 23, 59));
+  EXPECT_EQ(out.end, At(2023, 6, 2, 0, 0));
 
   d.byDays = false;
   d.startDate = "06/02/23";

@@ -88,12 +88,13 @@ TEST(SelectionRange, FieldsAreReadWithBlanksAsZerosAndHour24AsTheNextDay) {
   EXPECT_EQ(TimeFieldText(TimeAt(2023, 6, 5, 8, 2)), "08:02");
 }
 
-TEST(SelectionRange, ByDaysRunsFromMidnightToOneMinuteBeforeTheLastMidnight) {
+TEST(SelectionRange, ByDaysRunsFromMidnightThroughTheLastMinuteOfTheLastDay) {
   QVDateTime start;
   QVDateTime end;
   RangeByDays(TimeAt(2023, 6, 1, 13, 20), 3, start, end);
   EXPECT_EQ(start, TimeAt(2023, 6, 1, 0, 0));
-  EXPECT_EQ(end, TimeAt(2023, 6, 3, 23, 59));
+  // The end is exclusive: the midnight after 3 June keeps 3 June 23:59 in the range.
+  EXPECT_EQ(end, TimeAt(2023, 6, 4, 0, 0));
   for (const char* text : {"0", "-2", "", "x", "2.5"}) EXPECT_EQ(ReadNumberOfDays(text), 1) << text;
   EXPECT_EQ(ReadNumberOfDays(" 7 "), 7);
 }

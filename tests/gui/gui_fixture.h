@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,9 +23,13 @@
 
 #include "app/owb_base.h"
 #include "counter_simulator.h"
+#include "exports/filename_format_dialog.h"
+#include "exports/multiple_file_names.h"
+#include "exports/range_selection_dialog.h"
 #include "gui/main_form.h"
 #include "gui/window_dialogs.h"
 #include "platform/memory_registry_store.h"
+#include "render/report_document.h"
 #include "support/hex_image.h"
 #include "support/temp_dir.h"
 
@@ -79,6 +84,24 @@ class ScriptedDialogs : public WindowDialogs {
     passwords.pop_front();
     return p;
   }
+  // Exports and reports: each script changes the model as the user would; without one the
+  // dialog is left.
+  DialogResult SelectRange(RangeSelectionDialog& model) override {
+    ++rangeDialogs;
+    return selectRange ? selectRange(model) : DialogResult::Cancelled;
+  }
+  bool EditFilenameFormat(FilenameFormatDialog& model) override { return editFormat && editFormat(model); }
+  bool ChooseExportFileNames(MultipleFileNames& model) override {
+    ++fileNameDialogs;
+    return chooseNames && chooseNames(model);
+  }
+  std::string ChooseFolder(std::string_view caption, std::string_view, const std::string& folder) override {
+    dialogTitles.emplace_back(caption);
+    dialogFolders.push_back(folder);
+    return Take(folders);
+  }
+  void ShowReports(const ReportDocument& document) override { previewPages.push_back(document.PageCount()); }
+
   bool WasAsked(const std::string& title) const {
     for (const Asked& a : asked) {
       if (a.title == title) return true;
@@ -95,6 +118,13 @@ class ScriptedDialogs : public WindowDialogs {
   std::vector<std::string> dialogFilters;
   std::vector<std::string> dialogFolders;
   std::deque<std::optional<std::string>> passwords;
+  std::function<DialogResult(RangeSelectionDialog&)> selectRange;
+  std::function<bool(FilenameFormatDialog&)> editFormat;
+  std::function<bool(MultipleFileNames&)> chooseNames;
+  std::deque<std::string> folders;  // answers of the folder chooser, in order
+  int rangeDialogs = 0;
+  int fileNameDialogs = 0;
+  std::vector<int> previewPages;  // the page count of each preview shown
   std::vector<std::string> passwordNotes;
   std::vector<std::string> passwordLabels;
 

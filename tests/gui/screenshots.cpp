@@ -18,13 +18,14 @@
 
 #include "gui/device_frames.h"
 #include "gui/layout_selection_form.h"
+#include "gui/range_selection_form.h"
 #include "gui/scheme_editor_page.h"
 #include "gui/scheme_rules_tab.h"
 #include "gui/scheme_trial_view.h"
 #include "gui/scheme_unclassified_tab.h"
-#include "settings/scheme_editor_settings.h"
 #include "gui/timestamp_graph.h"
 #include "gui_fixture.h"
+#include "settings/scheme_editor_settings.h"
 
 namespace owb::test {
 namespace {
@@ -215,6 +216,61 @@ TEST_F(Screenshots, SchemeEditor) {
   QApplication::processEvents();
   QTest::qWait(200);
   EXPECT_TRUE(page->trial->grab().save(QStringLiteral(OWB_SCREENSHOT_DIR "/15-scheme-trial.png")));
+}
+
+// The selection dialog "Start/Stop Time" in report mode and for a few export types, over the
+// sample study.
+TEST_F(Screenshots, SelectionDialog) {
+  StartApp();
+  OpenWindow();
+  const std::string sample = home.File("sample.owb");
+  std::filesystem::copy_file(OWB_SAMPLE_STUDY, sample);
+  window->OpenStudyFile(sample);
+  ASSERT_NE(app->fileStudy.processed, 0);
+  QDir().mkpath(QStringLiteral(OWB_SCREENSHOT_DIR));
+
+  struct Shot {
+    const char* name;
+    SelectionMode mode;
+    std::int32_t type;
+    std::vector<std::int32_t> kinds;  // headings checked
+    bool autoNames;
+  };
+  const Shot shots[] = {
+      {"11-selection-report", SelectionMode::Report, kExportCsv, {kKindVolume, kKindWeeklyVolume}, false},
+      {"11a-selection-csv", SelectionMode::Export, kExportCsv, {kKindClass, kKindVehicleList}, false},
+      {"11b-selection-prn", SelectionMode::Export, kExportPrn, {kKindVolume}, true},
+      {"11c-selection-odot", SelectionMode::Export, kExportOdot, {kKindClass}, false},
+      {"11d-selection-tmg", SelectionMode::Export, kExportTmg, {kKindVolume}, false},
+      {"11e-selection-geocounts", SelectionMode::Export, kExportGeocounts, {kKindAxleVolume}, false},
+  };
+  for (const Shot& shot : shots) {
+    RangeSelection range;
+    range.exportType = shot.type;
+    SelectionDialogSetup setup;
+    setup.mode = shot.mode;
+    setup.dayFirst = DatesDayFirst(app->fileStudy);
+    ExportFields fields;
+    RangeSelectionDialog model(app->fileStudy, range, setup, &fields);
+    const std::vector<KindGridRow>& rows = model.grid().rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      for (std::int32_t kind : shot.kinds) {
+        if (rows[i].heading && rows[i].kind == kind) model.grid().SetChecked(i, true);
+      }
+    }
+    model.prn.autoGenerateFilenames = shot.autoNames;
+    if (shot.type == kExportGeocounts) {
+      model.geocounts.autoGenerateFilename = true;
+      model.CopyGeocountsStationFromLocation();
+    }
+    TRangeSelectionForm form(model, nullptr, window.get());
+    form.show();
+    form.adjustSize();
+    QApplication::processEvents();
+    QTest::qWait(150);
+    const QString file = QStringLiteral(OWB_SCREENSHOT_DIR "/%1.png").arg(QString::fromLatin1(shot.name));
+    EXPECT_TRUE(form.grab().save(file)) << file.toStdString();
+  }
 }
 
 }  // namespace
