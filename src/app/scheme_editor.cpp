@@ -23,7 +23,7 @@ std::string InFolder(const std::string& folder, std::string_view name) {
   return (fs::path(folder) / fs::path(std::string(name))).string();
 }
 
-bool FileExists(const std::string& path) {
+bool PathTaken(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
 }
@@ -197,7 +197,7 @@ std::string FormatDivisor(float value) {
 std::string UniqueSchemeName(const std::string& userFolder, std::string_view name) {
   const std::string safe = SafeSchemeFileName(name);
   std::string candidate = safe;
-  for (int n = 1; FileExists(InFolder(userFolder, candidate + kSchemeFileExtension)); ++n) {
+  for (int n = 1; PathTaken(InFolder(userFolder, candidate + kSchemeFileExtension)); ++n) {
     candidate = fmt::format("{}({})", safe, n);
   }
   return candidate;
@@ -777,7 +777,7 @@ SchemeFileResult SchemeEditor::Delete(UserPrompt& prompt) {
   result.path = InFolder(setup_.userFolder, list_.Entry(listIndex)->userFileName.view());
   result.schemeId = untouched_.schemeId;
   list_.DeleteScheme(listIndex);
-  if (FileExists(result.path)) {
+  if (PathTaken(result.path)) {
     result.ok = false;
     result.reason = "The file could not be deleted.";
   } else {

@@ -52,7 +52,7 @@ double NumberOrZero(const QString& text) {
 
 int WholeOrZero(const QString& text) { return static_cast<int>(NumberOrZero(text)); }
 
-QString Number(std::uint32_t v) { return QString::number(v); }
+QString UnsignedText(std::uint32_t v) { return QString::number(v); }
 
 // Lengths shown in inches do not come back to the same centimetres, so a field is only taken
 // when the user changed what it showed.
@@ -236,7 +236,7 @@ void TSchemeEditorPage::ShowClasses() {
   const bool was = refreshing_;
   refreshing_ = true;
   const ClassificationScheme& s = editor_->scheme();
-  SetTextIfChanged(classCount, editor_->hasScheme() ? Number(s.classCount) : QString());
+  SetTextIfChanged(classCount, editor_->hasScheme() ? UnsignedText(s.classCount) : QString());
   classes->setRowCount(s.classCount);
   for (int i = 0; i < s.classCount; ++i) {
     const CLASS_DATA& c = s.ClassAt(static_cast<std::size_t>(i));
@@ -260,8 +260,8 @@ void TSchemeEditorPage::ShowClasses() {
 void TSchemeEditorPage::ShowSpacings() {
   const ClassificationScheme& s = editor_->scheme();
   const QString unit = QString::fromLatin1(editor_->UnitLabel());
-  SetTextIfChanged(rules->groupAxleSpacing, Number(editor_->ShownSpacing(s.groupAxleSpacing)));
-  SetTextIfChanged(rules->maxAxleSpacing, Number(editor_->ShownSpacing(s.maxAxleSpacing)));
+  SetTextIfChanged(rules->groupAxleSpacing, UnsignedText(editor_->ShownSpacing(s.groupAxleSpacing)));
+  SetTextIfChanged(rules->maxAxleSpacing, UnsignedText(editor_->ShownSpacing(s.maxAxleSpacing)));
   rules->groupAxleSpacingUnit->setText(unit);
   rules->maxAxleSpacingUnit->setText(unit);
   rules->minUnit->setText(unit);
@@ -336,10 +336,10 @@ void TSchemeEditorPage::ShowRuleDetails() {
   }
   r.invert->setChecked(d.invert != 0);
   r.isElse->setChecked(d.isElse != 0);
-  SetTextIfChanged(r.target, Number(d.testIndex));
-  SetTextIfChanged(r.minValue, Number(editor_->ShownMin(rule)));
-  SetTextIfChanged(r.maxValue, Number(editor_->ShownMax(rule)));
-  SetTextIfChanged(r.resultValue, Number(d.resultValue));
+  SetTextIfChanged(r.target, UnsignedText(d.testIndex));
+  SetTextIfChanged(r.minValue, UnsignedText(editor_->ShownMin(rule)));
+  SetTextIfChanged(r.maxValue, UnsignedText(editor_->ShownMax(rule)));
+  SetTextIfChanged(r.resultValue, UnsignedText(d.resultValue));
   r.targetCaption->setVisible(shown.target);
   r.target->setVisible(shown.target);
   for (QWidget* w : {static_cast<QWidget*>(r.minCaption), static_cast<QWidget*>(r.minValue)}) w->setVisible(shown.min);
@@ -365,9 +365,9 @@ void TSchemeEditorPage::ShowUnclassified() {
   u.minAxles->setEnabled(u.testAxles->isChecked());
   u.minGroups->setEnabled(u.testGroups->isChecked());
   u.minLength->setEnabled(u.testLength->isChecked());
-  SetTextIfChanged(u.minAxles, Number(s.reclusterMinAxles));
-  SetTextIfChanged(u.minGroups, Number(s.reclusterMinGroups));
-  SetTextIfChanged(u.minLength, Number(editor_->ShownReclusterMinLength()));
+  SetTextIfChanged(u.minAxles, UnsignedText(s.reclusterMinAxles));
+  SetTextIfChanged(u.minGroups, UnsignedText(s.reclusterMinGroups));
+  SetTextIfChanged(u.minLength, UnsignedText(editor_->ShownReclusterMinLength()));
   u.allAxles->setChecked(s.reclusterAllAxles != 0);
   const QSignalBlocker b1(u.otherwise);
   const QSignalBlocker b2(u.failed);
@@ -378,7 +378,7 @@ void TSchemeEditorPage::ShowUnclassified() {
   u.otherwise->setEnabled(otherwiseOn);
   u.configureOtherwise->setEnabled(otherwiseOn && s.reclusterOtherwise != kFurtherNothing);
   u.configureFailed->setEnabled(s.reclusterFailed != kFurtherNothing);
-  SetTextIfChanged(u.alwaysCount, Number(s.alwaysCount));
+  SetTextIfChanged(u.alwaysCount, UnsignedText(s.alwaysCount));
   SetTextIfChanged(u.divideBy, QString::fromStdString(FormatDivisor(s.divideBy)));
   u.carryRemainder->setChecked(s.carryRemainder != 0);
   u.tableTestAxles->setChecked(s.tableTestAxles != 0);
@@ -388,8 +388,8 @@ void TSchemeEditorPage::ShowUnclassified() {
   for (int i = 0; i < s.classCount; ++i) {
     const CLASS_TABLE_DATA& t = s.TableAt(static_cast<std::size_t>(i));
     const std::optional<int> percent = editor_->TablePercent(i);
-    const QString cells[] = {percent ? QString::number(*percent) : QString(), Number(t.minAxles), Number(t.maxAxles),
-                             Number(editor_->ShownSpacing(t.minLength)), Number(editor_->ShownSpacing(t.maxLength))};
+    const QString cells[] = {percent ? QString::number(*percent) : QString(), UnsignedText(t.minAxles), UnsignedText(t.maxAxles),
+                             UnsignedText(editor_->ShownSpacing(t.minLength)), UnsignedText(editor_->ShownSpacing(t.maxLength))};
     for (int c = 0; c < 5; ++c) u.table->setItem(i, c, new QTableWidgetItem(cells[c]));
     rowNames << QStringLiteral("Class %1").arg(i + 1);
   }
@@ -491,10 +491,10 @@ void TSchemeEditorPage::TakeClassCell(int row, int column) {
 void TSchemeEditorPage::TakeSpacings() {
   if (refreshing_ || !editor_->hasScheme()) return;
   const ClassificationScheme& s = editor_->scheme();
-  if (Edited(rules->groupAxleSpacing, Number(editor_->ShownSpacing(s.groupAxleSpacing)))) {
+  if (Edited(rules->groupAxleSpacing, UnsignedText(editor_->ShownSpacing(s.groupAxleSpacing)))) {
     editor_->SetGroupAxleSpacing(NumberOrZero(rules->groupAxleSpacing->text()));
   }
-  if (Edited(rules->maxAxleSpacing, Number(editor_->ShownSpacing(s.maxAxleSpacing)))) {
+  if (Edited(rules->maxAxleSpacing, UnsignedText(editor_->ShownSpacing(s.maxAxleSpacing)))) {
     editor_->SetMaxAxleSpacing(NumberOrZero(rules->maxAxleSpacing->text()));
   }
   ShowSpacings();
@@ -506,10 +506,10 @@ void TSchemeEditorPage::TakeDetails(QObject* field) {
   SchemeRulesTab& r = *rules;
   const RULE_DATA& d = editor_->scheme().rule(rule);
   if (auto* text = qobject_cast<QLineEdit*>(field)) {
-    const QString shown = text == r.target      ? Number(d.testIndex)
-                          : text == r.minValue  ? Number(editor_->ShownMin(rule))
-                          : text == r.maxValue  ? Number(editor_->ShownMax(rule))
-                                                : Number(d.resultValue);
+    const QString shown = text == r.target      ? UnsignedText(d.testIndex)
+                          : text == r.minValue  ? UnsignedText(editor_->ShownMin(rule))
+                          : text == r.maxValue  ? UnsignedText(editor_->ShownMax(rule))
+                                                : UnsignedText(d.resultValue);
     if (!Edited(text, shown)) return;
   }
   if (field == r.testType && r.testType->currentIndex() >= 0) {
@@ -561,14 +561,14 @@ void TSchemeEditorPage::TakeUnclassified() {
   if (refreshing_ || !editor_->hasScheme()) return;
   SchemeUnclassifiedTab& u = *unclassified;
   const ClassificationScheme& s = editor_->scheme();
-  if (Edited(u.minAxles, Number(s.reclusterMinAxles))) editor_->SetReclusterMinAxles(WholeOrZero(u.minAxles->text()));
-  if (Edited(u.minGroups, Number(s.reclusterMinGroups))) {
+  if (Edited(u.minAxles, UnsignedText(s.reclusterMinAxles))) editor_->SetReclusterMinAxles(WholeOrZero(u.minAxles->text()));
+  if (Edited(u.minGroups, UnsignedText(s.reclusterMinGroups))) {
     editor_->SetReclusterMinGroups(WholeOrZero(u.minGroups->text()));
   }
-  if (Edited(u.minLength, Number(editor_->ShownReclusterMinLength()))) {
+  if (Edited(u.minLength, UnsignedText(editor_->ShownReclusterMinLength()))) {
     editor_->SetReclusterMinLength(NumberOrZero(u.minLength->text()));
   }
-  if (Edited(u.alwaysCount, Number(s.alwaysCount))) editor_->SetAlwaysCount(WholeOrZero(u.alwaysCount->text()));
+  if (Edited(u.alwaysCount, UnsignedText(s.alwaysCount))) editor_->SetAlwaysCount(WholeOrZero(u.alwaysCount->text()));
   if (Edited(u.divideBy, QString::fromStdString(FormatDivisor(s.divideBy)))) {
     editor_->SetDivideBy(static_cast<float>(NumberOrZero(u.divideBy->text())));
   }

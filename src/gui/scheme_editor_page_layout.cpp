@@ -1,4 +1,5 @@
 #include "gui/scheme_editor_page.h"
+#include "gui/widget_names.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -18,12 +19,6 @@
 namespace owb {
 
 namespace {
-
-template <class T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QPushButton* Button(QWidget* parent, QHBoxLayout* row, const char* caption, const char* name) {
   auto* b = Named(new QPushButton(QString::fromUtf8(caption), parent), name);

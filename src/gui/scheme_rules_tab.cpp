@@ -1,4 +1,5 @@
 #include "gui/scheme_rules_tab.h"
+#include "gui/widget_names.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,12 +16,6 @@
 namespace owb {
 
 namespace {
-
-template <class T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QPushButton* Button(QWidget* parent, const char* caption, const char* name) {
   return Named(new QPushButton(QString::fromUtf8(caption), parent), name);

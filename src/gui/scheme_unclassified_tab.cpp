@@ -1,4 +1,5 @@
 #include "gui/scheme_unclassified_tab.h"
+#include "gui/widget_names.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,12 +19,6 @@
 namespace owb {
 
 namespace {
-
-template <class T>
-T* Named(T* w, const QString& name) {
-  w->setObjectName(name);
-  return w;
-}
 
 QLineEdit* NumberField(QWidget* parent, const QString& name) {
   auto* e = Named(new QLineEdit(parent), name);

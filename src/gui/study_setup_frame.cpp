@@ -1,4 +1,5 @@
 #include "gui/study_setup_frame.h"
+#include "gui/widget_names.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,12 +77,6 @@ constexpr char kPreferencesNote[] =
     "If you frequently use the same layout you can set the default layout to use in \"Preferences\".";
 constexpr char kPostedSpeedNote[] = "(optional -- displayed on speed reports and used by \"Calculate Dwell\")";
 constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 void SetText(QLineEdit* edit, const std::string& text) {
   const QString shown = FromSystemText(text);

@@ -22,18 +22,14 @@
 #include "gui/file_names_form.h"
 #include "gui/filename_format_form.h"
 #include "support/temp_dir.h"
+#include "form_child.h"
 
 namespace owb {
 namespace {
 
 const QVDateTime kNow = QVDateTime::FromParts(2023, 6, 5, 8, 12, 40);
 
-template <typename W>
-W* Child(QWidget& form, const char* name) {
-  W* w = form.findChild<W*>(QString::fromLatin1(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
+using test::Child;
 
 // Answers the overwrite question with a fixed answer and counts the questions.
 class ScriptedPrompt : public UserPrompt {

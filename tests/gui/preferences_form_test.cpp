@@ -22,16 +22,12 @@
 #include "schemes/scheme_list.h"
 #include "settings/bin_defaults.h"
 #include "support/temp_dir.h"
+#include "form_child.h"
 
 namespace owb {
 namespace {
 
-template <typename W>
-W* Child(QWidget& form, const char* name) {
-  W* w = form.findChild<W*>(QString::fromLatin1(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
+using test::Child;
 
 class RecordingPrompt : public UserPrompt {
  public:

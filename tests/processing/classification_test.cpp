@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "processing/axle_count_scheme.h"
 #include "processing/classify_lane.h"
 #include "processing/merge_lane_vehicles.h"
 #include "processing/recluster_moves.h"
@@ -16,27 +17,11 @@ namespace owb {
 namespace {
 
 using test::StreamEncoding;
+using test::AxleCountScheme;
 using test::Traffic;
 
 constexpr int kSpacing = 200;
 constexpr StreamEncoding kEncoding = StreamEncoding::kNibbleHigh;
-
-// A scheme whose rules classify by axle count only: {axles, class} pairs.
-ClassificationScheme AxleCountScheme(const std::vector<std::pair<int, int>>& rules) {
-  ClassificationScheme scheme;
-  scheme.SetClassCount(15);
-  scheme.maxAxleSpacing = 1000;
-  scheme.groupAxleSpacing = 200;
-  for (const auto& [axles, cls] : rules) {
-    RULE_DATA rule;
-    rule.testType = kTestNumAxles;
-    rule.minValue = rule.maxValue = static_cast<std::uint32_t>(axles);
-    rule.resultType = kResultClassify;
-    rule.resultValue = static_cast<std::uint32_t>(cls);
-    scheme.AddRule(rule);
-  }
-  return scheme;
-}
 
 // A study on a single lane over two hoses, processed with the given scheme.
 class ClassifyFixture : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "processing/axle_count_scheme.h"
 #include "processing/scheme_trial.h"
 #include "processing/study_fixture.h"
 #include "processing/traffic.h"
@@ -12,35 +13,19 @@ namespace owb {
 namespace {
 
 using test::StreamEncoding;
+using test::AxleCountScheme;
 using test::Traffic;
 
-constexpr StreamEncoding kEncoding = StreamEncoding::kNibbleHigh;
-
-// Classifies by axle count only: {axles, class} pairs.
-ClassificationScheme AxleCountScheme(const std::vector<std::pair<int, int>>& rules) {
-  ClassificationScheme scheme;
-  scheme.SetClassCount(15);
-  scheme.maxAxleSpacing = 1000;
-  scheme.groupAxleSpacing = 200;
-  for (const auto& [axles, cls] : rules) {
-    RULE_DATA rule;
-    rule.testType = kTestNumAxles;
-    rule.minValue = rule.maxValue = static_cast<std::uint32_t>(axles);
-    rule.resultType = kResultClassify;
-    rule.resultValue = static_cast<std::uint32_t>(cls);
-    scheme.AddRule(rule);
-  }
-  return scheme;
-}
+constexpr StreamEncoding kTrialEncoding = StreamEncoding::kNibbleHigh;
 
 // A one-lane study over two hoses 200 cm apart, from 1 March 2024 08:00: two cars, a three-axle
 // truck and another car.
 void MakeStudy(DeviceData& study, const ClassificationScheme& scheme) {
-  test::SetUpStudy(study, kEncoding, test::OneLanePair(200));
+  test::SetUpStudy(study, kTrialEncoding, test::OneLanePair(200));
   study.settings.metric = 1;
   study.status.studyStart = QVDateTime::FromParts(2024, 3, 1, 8, 0, 0).ToPacked();
   study.studyScheme = std::make_unique<ClassificationScheme>(scheme);
-  Traffic traffic(kEncoding);
+  Traffic traffic(kTrialEncoding);
   traffic.Car(10.0, 60.0).Car(20.0, 60.0).Vehicle(0, 1, 200, 30.0, 60.0, {400, 130}).Car(40.0, 60.0);
   study.rawMemory = traffic.Stream();
 }
