@@ -14,19 +14,21 @@ struct VEHICLE_DATA {
   TICK_TIME firstHitA;  // first axle on the A hose
   TICK_TIME lastHitB;   // last axle on the B hose
   TICK_TIME lastHitA;   // last axle on the A hose
-  std::uint8_t lane = 0;          // 1..4
-  std::uint8_t vehicleClass = 0;  // 1..255
-  double speed = 0.0;             // km/h for metric studies, else miles per hour (unrounded)
-  std::uint8_t axleCount = 0;
-  // What made the vehicle (VehicleMaker), kept in what would be padding so the record stays the
-  // same size; `rule` is the working scheme's rule that classified it (kNoRule otherwise).
-  std::uint8_t madeBy = 0;
+  double speed = 0.0;   // km/h for metric studies, else miles per hour (unrounded)
   // The spacing after each axle, cm, in the owning list's spacing store; none for vehicles made
   // by the unclassified handling.
   std::uint32_t spacingStart = 0;
-  std::uint16_t spacingCount = 0;
+  // The working scheme's rule that classified the vehicle (kNoRule otherwise).
   std::int32_t rule = -1;
+  std::uint16_t spacingCount = 0;
+  std::uint8_t lane = 0;          // 1..4
+  std::uint8_t vehicleClass = 0;  // 1..255
+  std::uint8_t axleCount = 0;
+  std::uint8_t madeBy = 0;  // what made the vehicle (VehicleMaker)
 };
+// A month of a busy road holds millions of these: the small fields share the last eight bytes
+// instead of each pair padding up to the next wide one.
+static_assert(sizeof(VEHICLE_DATA) <= 72, "the vehicle record grew");
 
 // How a vehicle came to be.
 enum VehicleMaker : std::uint8_t {
