@@ -12,31 +12,14 @@
 #include "exports/export_types.h"
 #include "exports/lane_section.h"
 #include "exports/selection_study.h"
+#include "support/scripted_prompt.h"
 
 namespace owb {
 namespace {
 
 const QVDateTime kNow = QVDateTime::FromParts(2023, 6, 5, 8, 12, 40);
 
-// Answers prompts with a fixed answer and keeps what was asked.
-class ScriptedPrompt : public UserPrompt {
- public:
-  explicit ScriptedPrompt(PromptAnswer answer) : answer_(answer) {}
-  PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind, PromptButtons,
-                   PromptAnswer) override {
-    titles.emplace_back(title);
-    texts.emplace_back(text);
-    return answer_;
-  }
-  int Choose(std::string_view, std::string_view, const std::array<std::string, 3>&, int defaultChoice) override {
-    return defaultChoice;
-  }
-  std::vector<std::string> titles;
-  std::vector<std::string> texts;
-
- private:
-  PromptAnswer answer_;
-};
+using test::ScriptedPrompt;
 
 RangeSelection Range(SelectionEntries entries) {
   RangeSelection r;

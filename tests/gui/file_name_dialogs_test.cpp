@@ -21,6 +21,7 @@
 #include "exports/selection_study.h"
 #include "gui/file_names_form.h"
 #include "gui/filename_format_form.h"
+#include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
 #include "form_child.h"
 
@@ -31,22 +32,7 @@ const QVDateTime kNow = QVDateTime::FromParts(2023, 6, 5, 8, 12, 40);
 
 using test::Child;
 
-// Answers the overwrite question with a fixed answer and counts the questions.
-class ScriptedPrompt : public UserPrompt {
- public:
-  explicit ScriptedPrompt(PromptAnswer answer) : answer_(answer) {}
-  PromptAnswer Ask(std::string_view title, std::string_view text, PromptKind, PromptButtons,
-                   PromptAnswer) override {
-    titles.emplace_back(title);
-    texts.emplace_back(text);
-    return answer_;
-  }
-  std::vector<std::string> titles;
-  std::vector<std::string> texts;
-
- private:
-  PromptAnswer answer_;
-};
+using test::ScriptedPrompt;
 
 RangeSelection Range(SelectionEntries entries) {
   RangeSelection r;
