@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -129,19 +130,32 @@ std::vector<SpeedTally::Run> SpeedTally::MergeRuns(const std::vector<Run>& a,
   return merged;
 }
 
-void SpeedTally::Fold() const {
-  if (pending_.empty()) return;
-  std::sort(pending_.begin(), pending_.end());
-  std::vector<Run> added;
-  for (const float speed : pending_) {
-    if (!added.empty() && added.back().speed == speed) {
-      ++added.back().count;
-    } else {
-      added.push_back(Run{speed, 1});
-    }
+void SpeedTally::Grow() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  mask_ = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.count == 0) continue;
+    std::size_t i = Home(slot.bits);
+    while (slots_[i].count != 0) i = (i + 1) & mask_;
+    slots_[i] = slot;
   }
+}
+
+void SpeedTally::Fold() const {
+  if (used_ == 0) return;
+  std::vector<Run> added;
+  added.reserve(used_);
+  for (Slot& slot : slots_) {
+    if (slot.count == 0) continue;
+    float speed;
+    std::memcpy(&speed, &slot.bits, sizeof speed);
+    added.push_back(Run{speed, slot.count});
+    slot = Slot{};
+  }
+  used_ = 0;
+  std::sort(added.begin(), added.end(), [](const Run& a, const Run& b) { return a.speed < b.speed; });
   runs_ = MergeRuns(runs_, added);
-  pending_.clear();
 }
 
 void SpeedTally::Merge(const SpeedTally& other) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,18 @@ namespace owb {
 // of a float each; the figures are those of the sorted list of every speed.
 class SpeedTally {
  public:
+  // Counted in a hash table by the speed's bits (a vehicle's speed is positive and finite, so
+  // equal bits are equal speeds): a vehicle costs a probe, not its share of a sort.
   void Add(float speed) {
     ++count_;
-    pending_.push_back(speed);
-    if (pending_.size() == kPending) Fold();
+    std::uint32_t bits;
+    std::memcpy(&bits, &speed, sizeof bits);
+    std::size_t i = Home(bits);
+    while (slots_[i].count != 0 && slots_[i].bits != bits) i = (i + 1) & mask_;
+    if (slots_[i].count++ == 0) {
+      slots_[i].bits = bits;
+      if (++used_ * 2 > slots_.size()) Grow();
+    }
   }
   // Adds every speed of another tally.
   void Merge(const SpeedTally& other);
@@ -45,14 +54,25 @@ class SpeedTally {
     float speed = 0.0f;
     std::uint64_t count = 0;
   };
-  static constexpr std::size_t kPending = 65536;
-  // Sorts the speeds added since and merges them into the runs.
+  struct Slot {
+    std::uint32_t bits = 0;
+    std::uint64_t count = 0;  // 0: free
+  };
+  static constexpr std::size_t kFirstSlots = 4096;
+  std::size_t Home(std::uint32_t bits) const {
+    return static_cast<std::size_t>((bits * 0x9E3779B1u) >> 7) & mask_;
+  }
+  // Twice the slots, every counted speed placed again.
+  void Grow();
+  // Sorts the speeds counted since and merges them into the runs.
   void Fold() const;
   // Two lists of runs as one, in ascending order.
   static std::vector<Run> MergeRuns(const std::vector<Run>& a, const std::vector<Run>& b);
 
   std::uint64_t count_ = 0;
-  mutable std::vector<float> pending_;
+  mutable std::vector<Slot> slots_ = std::vector<Slot>(kFirstSlots);
+  mutable std::size_t mask_ = kFirstSlots - 1;
+  mutable std::size_t used_ = 0;
   mutable std::vector<Run> runs_;
 };
 
