@@ -6,20 +6,18 @@
 #include <vector>
 
 #include "app/owb_base.h"
-#include "cli/accuracy_command.h"
 #include "cli/batch_comm_events.h"
 #include "cli/batch_counter.h"
 #include "cli/batch_log.h"
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "cli/export_request.h"
-#include "cli/help_text.h"
 #include "cli/port_choice.h"
 #include "cli/program_options.h"
 #include "cli/report_printing.h"
 #include "cli/shell_words.h"
 #include "cli/study_commands.h"
-#include "cli/validate_tmg_command.h"
+#include "cli/study_program.h"
 #ifdef OWB_WITH_GUI
 #include "gui/gui_entry.h"
 #include "gui/report_preview.h"
@@ -28,11 +26,11 @@
 namespace owb {
 namespace {
 
+#ifndef OWB_WITH_GUI
 void PrintVersion(const char* programVersion, bool prerelease) {
   std::printf("Orlenta Workbench %s%s\n", programVersion, prerelease ? " (pre-release)" : "");
 }
 
-#ifndef OWB_WITH_GUI
 // A build without the window tells where it keeps its files instead.
 void PrintFolders(const OWBBase& app) {
   const AppFolders& f = app.folders();
@@ -45,32 +43,6 @@ void PrintFolders(const OWBBase& app) {
   std::printf("delivered data:   %s\n", f.shareDir.c_str());
 }
 #endif
-
-// --dump-json and --summary: one study file decoded without prompts.
-int RunStudyCommand(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
-  const std::string_view option = argv[i];
-  // "--explain" may stand before or after the study file.
-  bool explain = false;
-  int file = i + 1;
-  if (file < argc && std::string_view(argv[file]) == "--explain") {
-    explain = true;
-    ++file;
-  }
-  for (int k = file + 1; k < argc; ++k) {
-    if (std::string_view(argv[k]) == "--explain") explain = true;
-  }
-  if (file >= argc) {
-    std::fprintf(stderr, "orlenta-workbench: %s needs a study file\n", argv[i]);
-    return kDumpJsonUnreadable;
-  }
-  OWBBase app;
-  SetApplication(&app);
-  app.Initialize(programVersion, prerelease, "");
-  const int result = option == "--dump-json" ? DumpStudyJson(app, argv[file], stdout, stderr, explain)
-                                             : SummarizeStudy(app, argv[file], stdout, stderr);
-  SetApplication(nullptr);
-  return result;
-}
 
 // --reports-pdf: every report of one study into a PDF file.
 int RunReportsPdf(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
@@ -96,18 +68,6 @@ int RunExportCommand(int argc, char** argv, int i, const char* programVersion, b
   SetApplication(&app);
   app.Initialize(programVersion, prerelease, "");
   const int result = RunExportRequest(app, argv[i + 1], stdout, stderr);
-  SetApplication(nullptr);
-  return result;
-}
-
-// --accuracy: a generated study against the truth written beside it.
-int RunAccuracy(int argc, char** argv, int i, const char* programVersion, bool prerelease) {
-  AccuracyCommand command;
-  if (!ParseAccuracyCommand(argc, argv, i + 1, command, stderr)) return kDumpJsonUnreadable;
-  OWBBase app;
-  SetApplication(&app);
-  app.Initialize(programVersion, prerelease, "");
-  const int result = RunAccuracyCommand(app, command, stdout, stderr);
   SetApplication(nullptr);
   return result;
 }
@@ -159,29 +119,13 @@ int RunCommandLineBatch(OWBBase& app, const CommandLineParameters& params) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const char* programVersion, bool prerelease) {
+  if (std::optional<int> code = RunStudyProgram(argc, argv, programVersion, prerelease)) return *code;
   bool quiet = false;
   const std::vector<std::string> words = ProgramWords(argc, argv, quiet);
-  if (std::optional<std::string> unknown = UnknownProgramOption(words)) {
-    std::fputs(UnknownOptionMessage(*unknown).c_str(), stderr);
-    return kUsageError;
-  }
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--version") {
-      PrintVersion(programVersion, prerelease);
-      return 0;
-    }
-    if (arg == "--dump-json" || arg == "--summary") {
-      return RunStudyCommand(argc, argv, i, programVersion, prerelease);
-    }
-    if (arg == "--accuracy") return RunAccuracy(argc, argv, i, programVersion, prerelease);
     if (arg == "--reports-pdf") return RunReportsPdf(argc, argv, i, programVersion, prerelease);
     if (arg == "--export") return RunExportCommand(argc, argv, i, programVersion, prerelease);
-    if (arg == "--validate-tmg") return RunValidateTmg(argc, argv, i, stdout, stderr);
-    if (arg == "--help" || arg == "-h") {
-      PrintHelp(stdout, /*withProgramOptions=*/true);
-      return 0;
-    }
   }
 
   OWBBase app;

@@ -1,5 +1,8 @@
 #include "platform/program_path.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +20,18 @@ std::string InstallationPrefixOf(const std::string& executablePath) {
   std::string text = prefix.string();
   if (text.empty() || text.back() != '/') text.push_back('/');
   return text;
+}
+
+std::string SiblingExecutablePath(const std::string& name) {
+  const std::string self = RunningExecutablePath();
+  if (self.empty()) return {};
+  return (std::filesystem::path(self).parent_path() / name).string();
+}
+
+int ReplaceProgram(const std::string& path, char** argv) {
+  // By its full path, never looked up on the PATH: the sibling is part of this installation.
+  ::execv(path.c_str(), argv);
+  return errno;
 }
 
 }  // namespace owb

@@ -14,4 +14,12 @@ std::string RunningExecutablePath();
 // trailing '/'; empty for an empty path.
 std::string InstallationPrefixOf(const std::string& executablePath);
 
+// The executable named name in the running executable's folder; empty when the system cannot
+// tell where the running one lies.
+std::string SiblingExecutablePath(const std::string& name);
+
+// Replaces the running program with the executable at path, given argv (argv[0] stays the
+// name the user typed). Returns only when it could not be started, with the error number.
+int ReplaceProgram(const std::string& path, char** argv);
+
 }  // namespace owb

@@ -30,6 +30,14 @@ program="$root/usr/bin/orlenta-workbench"
 
 # What the package holds.
 [ -x "$program" ] && pass "the program" || fail "no executable /usr/bin/orlenta-workbench"
+[ -x "$root/usr/bin/orlenta-workbench-full" ] && pass "the full program" ||
+  fail "no executable /usr/bin/orlenta-workbench-full"
+# The study commands start without the window's libraries.
+if objdump -p "$program" | grep -q 'NEEDED.*libQt'; then
+  fail "/usr/bin/orlenta-workbench loads Qt"
+else
+  pass "the study program loads no Qt"
+fi
 for scheme in FHWA AustRoads Swedish; do expect_file "usr/share/orlenta-workbench/default/$scheme.owz"; done
 [ -d "$share/firmware" ] && pass "the firmware folder" || fail "no firmware folder"
 expect_file usr/share/orlenta-workbench/samples/sample.owb
