@@ -55,8 +55,9 @@ int SummarizeStudy(OWBBase& app, const std::string& path, std::FILE* out, std::F
   DefaultAnswerPrompt noPrompts;
   DecodeCounts counts;
   StudySummary summary;
-  const int decoded = DecodeStudy(study, false, noPrompts, &counts,
-                                  [&](const DeviceData& s) { summary.AddSegment(s); });
+  const int decoded = DecodeStudy(study, false, noPrompts, &counts, {}, DayThreads::kOverlapped,
+                                  MergedHits::kWhenBinned,
+                                  [&](const VehicleList& vehicles) { summary.AddVehicles(vehicles); });
   if (decoded == kDecodeOutOfMemory) return ReportOutOfMemory(path, err);
   std::fprintf(out, "Study:          %s\n", path.c_str());
   std::fprintf(out, "Counter:        %s, serial %s, unit ID %s\n",

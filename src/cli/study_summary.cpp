@@ -202,8 +202,8 @@ std::uint64_t SpeedTally::CountAbove(float limit) const {
   return above;
 }
 
-void StudySummary::AddSegment(const DeviceData& segment) {
-  for (const VEHICLE_DATA& v : segment.derived.vehicles) {
+void StudySummary::AddVehicles(const VehicleList& vehicles) {
+  for (const VEHICLE_DATA& v : vehicles) {
     const bool laned = v.lane >= 1 && v.lane <= kLanes;
     const std::size_t lane = laned ? v.lane - 1u : std::size_t{kLanes};
     for (Figures* f : {laned ? &figures_[lane] : nullptr, &figures_[kLanes]}) {

@@ -82,7 +82,7 @@ class StudySummary {
   static constexpr int kLanes = 4;
 
   // Adds the vehicles of one processed segment.
-  void AddSegment(const DeviceData& segment);
+  void AddVehicles(const VehicleList& vehicles);
 
   // Writes the summary of the whole processed study. meters are the preferred meter levels.
   void Print(const DeviceData& study, const DecodeCounts& counts, const MeterSettings& meters,

@@ -1,5 +1,6 @@
 #include "processing/day_binner.h"
 
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -7,7 +8,8 @@
 
 namespace owb {
 
-DayBinner::DayBinner(DeviceData& study, bool onItsOwnThread) : study_(study) {
+DayBinner::DayBinner(DeviceData& study, bool onItsOwnThread, const DayBinned& dayBinned)
+    : study_(study), dayBinned_(dayBinned) {
   if (!onItsOwnThread) return;
   try {
     thread_ = std::thread([this] { Run(); });
@@ -22,7 +24,7 @@ DayBinner::~DayBinner() { Finish(); }
 void DayBinner::Bin() {
   DerivedData& d = study_.derived;
   if (!beside_) {
-    if (!BinSegment(study_, study_.totals, d.vehicles, d.studyHits, d.binnedData)) failed_ = true;
+    if (!BinDay(study_.totals, d.vehicles, d.studyHits)) failed_ = true;
     return;
   }
   {
@@ -44,11 +46,23 @@ void DayBinner::Run() {
     if (!dayWaiting_) return;
     lock.unlock();
     // The caller's thread touches neither these lists nor the bins until the day is binned.
-    if (!BinSegment(study_, totals_, vehicles_, hits_, study_.derived.binnedData)) failed_ = true;
+    if (!BinDay(totals_, vehicles_, hits_)) failed_ = true;
     lock.lock();
     dayWaiting_ = false;
     changed_.notify_all();
   }
+}
+
+bool DayBinner::BinDay(COUNTER_DATA& totals, VehicleList& vehicles, HitList& hits) {
+  if (!BinSegment(study_, totals, vehicles, hits, study_.derived.binnedData)) return false;
+  if (!dayBinned_) return true;
+  try {
+    dayBinned_(vehicles);
+  } catch (const std::bad_alloc&) {
+    // On the binning thread nothing above would catch it: the run is marked failed instead.
+    return false;
+  }
+  return true;
 }
 
 void DayBinner::Finish() {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "processing/scan_days.h"
 #include "study/counter_data.h"
 #include "study/device_data.h"
 
@@ -18,7 +19,8 @@ namespace owb {
 class DayBinner {
  public:
   // onItsOwnThread: bin beside the callers of Bin(); otherwise Bin() bins there and then.
-  DayBinner(DeviceData& study, bool onItsOwnThread);
+  // dayBinned (may be empty) is called with each day's vehicles once the day is binned.
+  DayBinner(DeviceData& study, bool onItsOwnThread, const DayBinned& dayBinned = {});
   ~DayBinner();
   DayBinner(const DayBinner&) = delete;
   DayBinner& operator=(const DayBinner&) = delete;
@@ -38,8 +40,11 @@ class DayBinner {
 
  private:
   void Run();
+  // Bins one day's lists, then hands its vehicles to dayBinned_. False when memory ran out.
+  bool BinDay(COUNTER_DATA& totals, VehicleList& vehicles, HitList& hits);
 
   DeviceData& study_;
+  const DayBinned& dayBinned_;
   bool beside_ = false;
   bool finished_ = false;
   bool lastDayHandedOver_ = false;

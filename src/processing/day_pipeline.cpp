@@ -9,12 +9,12 @@
 namespace owb {
 
 DayPipeline::DayPipeline(DeviceData& study, bool countOnly, const SegmentDone& segmentDone,
-                         DayThreads threads, MergedHits merged)
+                         DayThreads threads, MergedHits merged, const DayBinned& dayBinned)
     : study_(study),
       countOnly_(countOnly),
       mergeHits_(merged == MergedHits::kEveryDay),
       segmentDone_(segmentDone),
-      binner_(study, threads == DayThreads::kOverlapped) {
+      binner_(study, threads == DayThreads::kOverlapped, dayBinned) {
   filterAsScanned_ = !countOnly;
   if (filterAsScanned_) {
     layout_ = RunLayoutOf(study);

@@ -28,7 +28,7 @@ namespace owb {
 class DayPipeline {
  public:
   DayPipeline(DeviceData& study, bool countOnly, const SegmentDone& segmentDone, DayThreads threads,
-              MergedHits merged);
+              MergedHits merged, const DayBinned& dayBinned = {});
   ~DayPipeline();
   DayPipeline(const DayPipeline&) = delete;
   DayPipeline& operator=(const DayPipeline&) = delete;

@@ -166,7 +166,7 @@ namespace {
 
 int DecodeAndProcess(DeviceData& study, bool showWarnings, UserPrompt& prompt,
                      DecodeCounts* countsOut, const SegmentDone& segmentDone, DayThreads threads,
-                     MergedHits merged) {
+                     MergedHits merged, const DayBinned& dayBinned) {
   SetProcessingFlags(study);
   study.ResetActive();
   PrepareStudyScheme(study);
@@ -186,7 +186,7 @@ int DecodeAndProcess(DeviceData& study, bool showWarnings, UserPrompt& prompt,
     counts.bytesScanned = -1;
   } else {
     counts.bytesScanned = ScanDays(study, HitStreamFormatOf(*encoding, study.highResolution != 0),
-                                   countOnly, counts, segmentDone, threads, merged);
+                                   countOnly, counts, segmentDone, threads, merged, dayBinned);
   }
   if (countsOut != nullptr) *countsOut = counts;
   if (counts.outOfMemory) return kDecodeOutOfMemory;
@@ -209,10 +209,12 @@ int DecodeAndProcess(DeviceData& study, bool showWarnings, UserPrompt& prompt,
 }  // namespace
 
 int DecodeStudy(DeviceData& study, bool showWarnings, UserPrompt& prompt, DecodeCounts* countsOut,
-                const SegmentDone& segmentDone, DayThreads threads, MergedHits merged) {
+                const SegmentDone& segmentDone, DayThreads threads, MergedHits merged,
+                const DayBinned& dayBinned) {
   int result = kDecodeOutOfMemory;
   try {
-    result = DecodeAndProcess(study, showWarnings, prompt, countsOut, segmentDone, threads, merged);
+    result = DecodeAndProcess(study, showWarnings, prompt, countsOut, segmentDone, threads, merged,
+                              dayBinned);
   } catch (const std::bad_alloc&) {
     // Raised outside a segment's processing (the bins, the totals of count-only lanes).
   }

@@ -27,8 +27,8 @@ std::array<std::uint8_t, 6> TickBytes(std::uint64_t count) {
 class DayWalk {
  public:
   DayWalk(DeviceData& study, bool countOnly, const SegmentDone& segmentDone, DayThreads threads,
-          MergedHits merged)
-      : pipeline_(study, countOnly, segmentDone, threads, merged) {}
+          MergedHits merged, const DayBinned& dayBinned)
+      : pipeline_(study, countOnly, segmentDone, threads, merged, dayBinned) {}
 
   // The next hit of the day being scanned, decoded as the decoder decodes its segment.
   TIMESTAMP_DATA& NextHit() { return pipeline_.NextHit(); }
@@ -61,8 +61,8 @@ class DayWalk {
 template <typename ReadRecord>
 std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eightByte,
                   bool countOnly, DecodeCounts& counts, const SegmentDone& segmentDone,
-                  DayThreads threads, MergedHits merged) {
-  DayWalk walk(study, countOnly, segmentDone, threads, merged);
+                  DayThreads threads, MergedHits merged, const DayBinned& dayBinned) {
+  DayWalk walk(study, countOnly, segmentDone, threads, merged, dayBinned);
   const std::uint8_t* s = study.rawMemory.data();
   const std::size_t size = study.rawMemory.size();
   const QVDateTime startTime = study.startTime;
@@ -137,7 +137,7 @@ std::int64_t Scan(DeviceData& study, ReadRecord read, double tickRate, bool eigh
 
 std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly,
                       DecodeCounts& counts, const SegmentDone& segmentDone, DayThreads threads,
-                      MergedHits merged) {
+                      MergedHits merged, const DayBinned& dayBinned) {
   switch (format.encoding) {
     case MemoryEncoding::kNibble: {
       const bool high = format.highResolution;
@@ -146,7 +146,7 @@ std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool cou
           [high](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t count) {
             return ReadNibbleRecord(s, size, offset, count, high);
           },
-          format.tickRate, false, countOnly, counts, segmentDone, threads, merged);
+          format.tickRate, false, countOnly, counts, segmentDone, threads, merged, dayBinned);
     }
     case MemoryEncoding::kEightByte:
       return Scan(
@@ -154,9 +154,10 @@ std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool cou
           [](const std::uint8_t* s, std::size_t size, std::size_t offset, std::uint64_t) {
             return ReadEightByteRecord(s, size, offset);
           },
-          format.tickRate, true, countOnly, counts, segmentDone, threads, merged);
+          format.tickRate, true, countOnly, counts, segmentDone, threads, merged, dayBinned);
     case MemoryEncoding::kFourByteCarry:
-      return Scan(study, ReadFourByteCarryRecord, format.tickRate, false, countOnly, counts, segmentDone, threads, merged);
+      return Scan(study, ReadFourByteCarryRecord, format.tickRate, false, countOnly, counts,
+                  segmentDone, threads, merged, dayBinned);
     case MemoryEncoding::kNone:
     case MemoryEncoding::kTurningMovements:
       break;

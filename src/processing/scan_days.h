@@ -22,6 +22,11 @@ struct DecodeCounts {
 // and the segment's bins may still be in the making.
 using SegmentDone = std::function<void(const DeviceData& study)>;
 
+// Called with each day's vehicles once the day is binned, the days in their order; when the days
+// overlap it runs on the binning thread, beside the classification of the days after, so work
+// that needs only the vehicles (a summary's tallies) is taken off the classifying thread.
+using DayBinned = std::function<void(const VehicleList& vehicles)>;
+
 // How the study-level run spreads a study's days over threads.
 enum class DayThreads {
   kOverlapped,  // a day's classification and binning run beside the next day's decoding and pairing
@@ -44,6 +49,6 @@ struct HitStreamFormat;
 std::int64_t ScanDays(DeviceData& study, const HitStreamFormat& format, bool countOnly,
                       DecodeCounts& counts, const SegmentDone& segmentDone,
                       DayThreads threads = DayThreads::kOverlapped,
-                      MergedHits merged = MergedHits::kWhenBinned);
+                      MergedHits merged = MergedHits::kWhenBinned, const DayBinned& dayBinned = {});
 
 }  // namespace owb

@@ -41,7 +41,7 @@ void AddVehicles(StudySummary& summary, DeviceData& study, int count, double spe
     v.speed = speed;
     study.derived.vehicles.Append(v, {});
   }
-  summary.AddSegment(study);
+  summary.AddVehicles(study.derived.vehicles);
   study.totals[totals_slot::kVehicles] += count;
   study.totals[totals_slot::HitsKept(0)] += 2 * count;
 }
