@@ -97,6 +97,25 @@ void DayPipeline::Day(const MEMORY_CHUNK_LLIST& chunk, bool hitsDecoded) {
     dayWaiting_ = true;
   }
   changed_.notify_all();
+  if (filterAsScanned_ && day.frontComplete) HelpBack();
+}
+
+void DayPipeline::HelpBack() {
+  for (int lane = 1; lane <= layout_.laneCount; ++lane) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!dayWaiting_ || backWantsDay_) return;  // the lists are the back's now
+      frontLaneBusy_ = true;
+    }
+    const bool made = MeasureSegmentLane(study_, front_, lane);
+    {
+      std::lock_guard lock(mutex_);
+      frontLaneBusy_ = false;
+      // A lane that ran out of memory is left to the back, which makes it again from the start.
+      if (made) waiting_.lanesMeasured |= 1u << (lane - 1);
+    }
+    changed_.notify_all();
+  }
 }
 
 void DayPipeline::TakeFront() {
@@ -111,6 +130,11 @@ void DayPipeline::RunBack() {
   for (;;) {
     changed_.wait(lock, [this] { return dayWaiting_ || stop_; });
     if (!dayWaiting_) return;
+    // A waiting day is taken once the front has finished the lane it is measuring; it starts
+    // no other.
+    backWantsDay_ = true;
+    changed_.wait(lock, [this] { return !frontLaneBusy_; });
+    backWantsDay_ = false;
     const Handover day = waiting_;
     TakeFront();
     dayWaiting_ = false;
@@ -125,7 +149,8 @@ void DayPipeline::Back(const Handover& day) {
   bool complete = false;
   try {
     study_.derived.chunks.push_back(day.chunk);
-    complete = ProcessSegmentBack(study_, study_.totals, countOnly_, day.frontComplete, mergeHits_);
+    complete = ProcessSegmentBack(study_, study_.totals, countOnly_, day.frontComplete, mergeHits_,
+                                  day.lanesMeasured);
     if (segmentDone_) segmentDone_(study_);
   } catch (const std::bad_alloc&) {
     // On the back's own thread nothing above would catch it: the run is marked failed instead.

@@ -6,7 +6,10 @@
 //          running state that carries from day to day (the percentage table, the totals);
 //   bins   binning: the day's vehicles (or hits) and the study's one bin list.
 // So while the caller's thread scans and pairs the next day, a second thread classifies the day
-// before, and a third bins the day before that. Each part takes the days in their order, with
+// before, and a third bins the day before that. Groups and measurements are a lane's own: when
+// the front has handed a day over and the back is still busy with the day before, the front
+// makes them lane by lane until the back takes the day, so neither thread waits while the other
+// has work. Each part takes the days in their order, with
 // the lists the part before made for that day, and each counts into totals of its own that join
 // the study's at the end: the study comes out as if every day had been processed and binned in
 // turn on one thread.
@@ -56,9 +59,13 @@ class DayPipeline {
   struct Handover {
     MEMORY_CHUNK_LLIST chunk;
     bool frontComplete = false;
+    unsigned lanesMeasured = 0;  // bit n-1: lane n's groups and measurements made by the front
   };
 
   void RunBack();
+  // The front's groups and measurements of the day handed over, lane by lane, while the back has
+  // not taken it.
+  void HelpBack();
   // The back of a day whose front lists the study has taken over, then its binning.
   void Back(const Handover& day);
   // The study's lists take the front's filtered hits and clusters; the front gets the lists of
@@ -111,6 +118,8 @@ class DayPipeline {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool dayWaiting_ = false;  // a front is done and the back has not taken it yet
+  bool frontLaneBusy_ = false;  // the front is measuring a lane of the waiting day
+  bool backWantsDay_ = false;   // the back waits for that lane to take the day: no further lane
   bool stop_ = false;
   Handover waiting_;
   std::thread back_;

@@ -93,16 +93,22 @@ void CountKeptHits(const RunLayout& layout, const DerivedData& d, COUNTER_DATA& 
   }
 }
 
-// The axle groups and measurements of every cluster, lane by lane.
-void GroupAndMeasureClusters(const RunLayout& layout, const DeviceData& study, DerivedData& d) {
+// The axle groups and measurements of every cluster of one lane.
+void GroupAndMeasureLane(const RunLayout& layout, const DeviceData& study, DerivedData& d, int n) {
+  ClusterList& clusters = d.laneClusters[static_cast<std::size_t>(n - 1)];
+  for (Link c = clusters.First(); c != kNoLink; c = clusters.Next(c)) {
+    BuildAxleGroups(layout, n, study.groupAxleSpacing, d.filteredHits, clusters, c);
+  }
+  for (Link c = clusters.First(); c != kNoLink; c = clusters.Next(c)) {
+    MeasureCluster(layout, n, d.filteredHits, clusters, c);
+  }
+}
+
+// The axle groups and measurements of every lane not in lanesMeasured (bit n-1 for lane n).
+void GroupAndMeasureClusters(const RunLayout& layout, const DeviceData& study, DerivedData& d,
+                             unsigned lanesMeasured) {
   for (int n = 1; n <= layout.laneCount; ++n) {
-    ClusterList& clusters = d.laneClusters[static_cast<std::size_t>(n - 1)];
-    for (Link c = clusters.First(); c != kNoLink; c = clusters.Next(c)) {
-      BuildAxleGroups(layout, n, study.groupAxleSpacing, d.filteredHits, clusters, c);
-    }
-    for (Link c = clusters.First(); c != kNoLink; c = clusters.Next(c)) {
-      MeasureCluster(layout, n, d.filteredHits, clusters, c);
-    }
+    if ((lanesMeasured & (1u << (n - 1))) == 0) GroupAndMeasureLane(layout, study, d, n);
   }
 }
 
@@ -145,11 +151,12 @@ void ProcessFront(const DeviceData& study, DerivedData& d, COUNTER_DATA& t, bool
 
 // The steps from the clusters on, on the study's own lists: groups, measurements,
 // classification, the vehicle list and its totals, and the merged hits where they are read.
-void ProcessBack(DeviceData& study, COUNTER_DATA& t, bool hitsOnly, bool mergeHits) {
+void ProcessBack(DeviceData& study, COUNTER_DATA& t, bool hitsOnly, bool mergeHits,
+                 unsigned lanesMeasured) {
   const RunLayout layout = RunLayoutOf(study);
   DerivedData& d = study.derived;
   if (!hitsOnly) {
-    GroupAndMeasureClusters(layout, study, d);
+    GroupAndMeasureClusters(layout, study, d, lanesMeasured);
     ClassifyLanes(layout, study, t);
     MergeLaneVehicles(d.laneVehicles, layout.laneCount, d.vehicles);
     CountVehicleTotals(layout, d.laneVehicles, d.vehicles, t);
@@ -241,13 +248,22 @@ bool SplitDecodedHits(DeviceData& study) {
   return true;
 }
 
+bool MeasureSegmentLane(const DeviceData& study, DerivedData& area, int lane) {
+  try {
+    GroupAndMeasureLane(RunLayoutOf(study), study, area, lane);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 bool ProcessSegmentBack(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly, bool frontComplete,
-                        bool mergeHits) {
+                        bool mergeHits, unsigned lanesMeasured) {
   ClearBackLists(study.derived);
   bool complete = frontComplete;
   if (complete) {
     try {
-      ProcessBack(study, totals, hitsOnly, mergeHits);
+      ProcessBack(study, totals, hitsOnly, mergeHits, lanesMeasured);
     } catch (const std::bad_alloc&) {
       complete = false;
     }
@@ -277,7 +293,7 @@ int ProcessStudy(DeviceData& study, COUNTER_DATA* totals, bool hitsOnly, bool re
   try {
     ProcessFront(study, d, t, hitsOnly, initialTicks, StreamBytes(streamLength, stream), false,
                  true);
-    ProcessBack(study, t, hitsOnly, false);
+    ProcessBack(study, t, hitsOnly, false, 0);
     BinStudy(study, t, d.vehicles, 1, d.binnedData, d.studyHits);
   } catch (const std::bad_alloc&) {
     // Half-built lists would pass for a quiet day: the run fails, and what it built is given

@@ -61,8 +61,15 @@ RunLayout RunLayoutOf(const DeviceData& study);
 // clusters: groups, measurements, classification, the vehicle list and its totals and the merged
 // hits (only its clearing when the front did not complete): with mergeHits always, else as
 // ProcessStudy makes them. The filtered hits are released.
+// lanesMeasured: bit n-1 set for each lane n whose groups and measurements are already made
+// (MeasureSegmentLane); the back does the others.
 bool ProcessSegmentBack(DeviceData& study, COUNTER_DATA& totals, bool hitsOnly, bool frontComplete,
-                        bool mergeHits = false);
+                        bool mergeHits = false, unsigned lanesMeasured = 0);
+// MeasureSegmentLane: the axle groups and measurements of one lane's clusters (lane 1..4) in
+// `area`, once the front has made them; a lane's are independent of the other lanes', so another
+// thread may make some lanes' while the back is busy with the day before. False when memory ran
+// out (the lane is then left for the back to make again).
+bool MeasureSegmentLane(const DeviceData& study, DerivedData& area, int lane);
 // BinSegment: the binning of a processed segment's vehicles, or of its merged hits when it has
 // no vehicles, into bins; running out of memory ends it where it stands and gives false.
 bool BinSegment(const DeviceData& study, COUNTER_DATA& totals, const VehicleList& vehicles,

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,23 +35,29 @@ void Generate(DeviceData& study, trafficgen::Scenario scenario, bool classify) {
   SetDefaultGapBins(study.gapBins);
 }
 
-// What one decoding leaves: every day's vehicles as the callback saw them, and the study's bins,
-// totals and lists.
+// What one decoding leaves: every day's vehicles as the callbacks saw them (once processed, once
+// binned), and the study's bins, totals and lists.
 struct Outcome {
-  std::vector<std::vector<std::pair<double, int>>> days;  // (first A hit, class) per vehicle
+  using Day = std::vector<std::pair<double, int>>;  // (first A hit, class) per vehicle
+  std::vector<Day> days;
+  std::vector<Day> binnedDays;
   int result = 0;
 };
+
+Outcome::Day DayOf(const VehicleList& vehicles) {
+  Outcome::Day day;
+  for (const VEHICLE_DATA& v : vehicles) day.emplace_back(v.firstHitA.seconds, v.vehicleClass);
+  return day;
+}
 
 Outcome Decode(DeviceData& study, DayThreads threads) {
   Outcome out;
   DefaultAnswerPrompt prompt;
   out.result = DecodeStudy(
       study, false, prompt, nullptr,
-      [&](const DeviceData& s) {
-        auto& day = out.days.emplace_back();
-        for (const VEHICLE_DATA& v : s.derived.vehicles) day.emplace_back(v.firstHitA.seconds, v.vehicleClass);
-      },
-      threads);
+      [&](const DeviceData& s) { out.days.push_back(DayOf(s.derived.vehicles)); }, threads,
+      MergedHits::kWhenBinned,
+      [&](const VehicleList& vehicles) { out.binnedDays.push_back(DayOf(vehicles)); });
   return out;
 }
 
@@ -89,6 +97,9 @@ void ExpectOverlappedAsOneThread(const trafficgen::Scenario& scenario, bool clas
   ASSERT_EQ(i.result, 0);
   ASSERT_GE(b.days.size(), 3u);
   EXPECT_EQ(b.days, i.days);
+  // Each day's vehicles reach the binned-day callback too, in day order, on either run.
+  EXPECT_EQ(b.binnedDays, b.days);
+  EXPECT_EQ(i.binnedDays, i.days);
   ExpectSameBins(beside.derived.binnedData, inlined.derived.binnedData);
   ExpectSameTotals(beside.totals, inlined.totals);
   EXPECT_EQ(beside.firstDataTime, inlined.firstDataTime);
@@ -121,6 +132,54 @@ TEST(DecodePipeline, HitsOnlyDaysOverlappingOnThreadsGiveWhatOneThreadGives) {
   countOnly.lanes = 2;
   ExpectOverlappedAsOneThread(countOnly, false);
   ExpectOverlappedAsOneThread(FourLanes(), false);  // axles paired, no scheme: no vehicles
+}
+
+// Some lanes' groups and measurements made ahead of the back (as the front makes them while the
+// back is busy with the day before) give the vehicles, bins and totals of the day processed whole.
+TEST(DecodePipeline, LanesMeasuredAheadGiveWhatTheBackGives) {
+  DeviceData plain;
+  DeviceData ahead;
+  Generate(plain, FourLanes(), true);
+  Generate(ahead, FourLanes(), true);
+  // The study-level run sets both studies up and finds the days; the busiest is taken.
+  DefaultAnswerPrompt prompt;
+  ASSERT_EQ(DecodeStudy(plain, false, prompt, nullptr, {}, DayThreads::kOne), 0);
+  ASSERT_EQ(DecodeStudy(ahead, false, prompt, nullptr, {}, DayThreads::kOne), 0);
+  ASSERT_FALSE(plain.derived.chunks.empty());
+  const MEMORY_CHUNK_LLIST day = *std::max_element(
+      plain.derived.chunks.begin(), plain.derived.chunks.end(),
+      [](const MEMORY_CHUNK_LLIST& a, const MEMORY_CHUNK_LLIST& b) { return a.size < b.size; });
+
+  // The day processed whole.
+  plain.derived.Clear();
+  plain.totals.Clear();
+  ASSERT_EQ(ProcessStudy(plain, &plain.totals, false, true, day.start, day.startTicks, day.size,
+                         plain.rawMemory.data() + day.offset),
+            0);
+  ASSERT_GT(plain.derived.vehicles.size(), 1000u);
+
+  // The same day in parts: the front, lanes 1 and 3 measured ahead, the back with the rest.
+  ahead.derived.Clear();
+  ahead.totals.Clear();
+  COUNTER_DATA totals;
+  const std::span<const std::uint8_t> bytes(ahead.rawMemory.data() + day.offset,
+                                            static_cast<std::size_t>(day.size));
+  ASSERT_TRUE(ProcessSegmentFront(ahead, ahead.derived, totals, false, day.startTicks, bytes, false));
+  ASSERT_TRUE(MeasureSegmentLane(ahead, ahead.derived, 1));
+  ASSERT_TRUE(MeasureSegmentLane(ahead, ahead.derived, 3));
+  ASSERT_TRUE(ProcessSegmentBack(ahead, totals, false, true, false, 0b0101u));
+  ASSERT_TRUE(BinSegment(ahead, totals, ahead.derived.vehicles, ahead.derived.studyHits,
+                         ahead.derived.binnedData));
+
+  EXPECT_EQ(DayOf(ahead.derived.vehicles), DayOf(plain.derived.vehicles));
+  ASSERT_EQ(ahead.derived.vehicles.size(), plain.derived.vehicles.size());
+  for (std::size_t v = 0; v < plain.derived.vehicles.size(); ++v) {
+    const auto a = ahead.derived.vehicles.Spacings(ahead.derived.vehicles[v]);
+    const auto p = plain.derived.vehicles.Spacings(plain.derived.vehicles[v]);
+    ASSERT_TRUE(std::equal(a.begin(), a.end(), p.begin(), p.end())) << "vehicle " << v;
+  }
+  ExpectSameBins(ahead.derived.binnedData, plain.derived.binnedData);
+  ExpectSameTotals(totals, plain.totals);
 }
 
 // The plain run: every day segment the study-level run found, processed by ProcessStudy from its
