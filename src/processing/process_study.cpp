@@ -93,13 +93,14 @@ void CountKeptHits(const RunLayout& layout, const DerivedData& d, COUNTER_DATA& 
   }
 }
 
-// The axle groups and measurements of every cluster of one lane.
+// The axle groups and measurements of every cluster of one lane. A cluster's measurements read
+// only its own groups, so each cluster is measured right after its groups are made, while its
+// hits are still in the cache; the group store and the measurement slots fill in the same order
+// as grouping every cluster first would fill them.
 void GroupAndMeasureLane(const RunLayout& layout, const DeviceData& study, DerivedData& d, int n) {
   ClusterList& clusters = d.laneClusters[static_cast<std::size_t>(n - 1)];
   for (Link c = clusters.First(); c != kNoLink; c = clusters.Next(c)) {
     BuildAxleGroups(layout, n, study.groupAxleSpacing, d.filteredHits, clusters, c);
-  }
-  for (Link c = clusters.First(); c != kNoLink; c = clusters.Next(c)) {
     MeasureCluster(layout, n, d.filteredHits, clusters, c);
   }
 }
