@@ -73,6 +73,42 @@ TEST(BatchProgram, OnlyTheProgramPathStartsNoBatch) {
 #endif
 }
 
+// orlenta-workbench answers the study commands itself and hands every other line to
+// orlenta-workbench-full beside it; without it, it says so instead of failing quietly.
+TEST(BatchProgram, TheStudyProgramHandsOtherLinesToTheFullProgram) {
+  test::TempDir home;
+  const std::filesystem::path alone = home.File("alone");
+  std::filesystem::create_directories(alone);
+  std::filesystem::copy_file(std::string(std::getenv("OWB_BINARY_DIR")) + "/bin/orlenta-workbench",
+                             alone / "orlenta-workbench");
+  const std::string program = (alone / "orlenta-workbench").string();
+
+  ProgramResult version = RunWorkbench({"--version"}, home, false, program);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("Orlenta Workbench ", 0), 0u) << version.out;
+  ProgramResult summary = RunWorkbench({"--summary", OWB_SAMPLE_STUDY}, home, false, program);
+  EXPECT_EQ(summary.exitCode, 0) << summary.err;
+  EXPECT_NE(summary.out.find("Vehicles"), std::string::npos) << summary.out;
+
+  for (const std::vector<std::string>& line :
+       {std::vector<std::string>{"/HELP"}, {"--reports-pdf", OWB_SAMPLE_STUDY, home.File("r.pdf")},
+        {"/O", OWB_SAMPLE_STUDY, "/S", home.File("copy.owb")}}) {
+    ProgramResult r = RunWorkbench(line, home, false, program);
+    EXPECT_EQ(r.exitCode, 1) << line[0];
+    EXPECT_NE(r.err.find("cannot start " + (alone / "orlenta-workbench-full").string()),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("install the program again"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(home.File("copy.owb")));
+
+  // Beside the full program the same lines run.
+  ProgramResult help = RunWorkbench({"/HELP"}, home);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("Command-line parameter usage:"), std::string::npos);
+}
+
 TEST(BatchProgram, HelpGoesToStandardOutput) {
   test::TempDir home;
   std::string golden = test::ReadWholeFile(std::string(std::getenv("OWB_SOURCE_DIR")) +

@@ -32,8 +32,10 @@ bool Drain(int fd, std::string& into) {
 }  // namespace
 
 ProgramResult RunWorkbench(const std::vector<std::string>& words, const TempDir& home,
-                           bool stderrTerminal) {
-  std::string program = std::string(std::getenv("OWB_BINARY_DIR")) + "/bin/orlenta-workbench";
+                           bool stderrTerminal, const std::string& programPath) {
+  std::string program = !programPath.empty()
+                            ? programPath
+                            : std::string(std::getenv("OWB_BINARY_DIR")) + "/bin/orlenta-workbench";
   std::string outPath = home.File("stdout.txt");
   std::string errPath = home.File("stderr.txt");
   std::vector<std::string> copies = words;

@@ -18,9 +18,10 @@ struct ProgramResult {
 };
 
 // Runs the program with the given words and its own home folder, and kills it when it runs
-// longer than the limit. With stderrTerminal its standard error is a pseudo-terminal.
+// longer than the limit. With stderrTerminal its standard error is a pseudo-terminal. program:
+// the executable to run instead of the build's orlenta-workbench.
 ProgramResult RunWorkbench(const std::vector<std::string>& words, const TempDir& home,
-                           bool stderrTerminal = false);
+                           bool stderrTerminal = false, const std::string& program = {});
 
 // The application log the program wrote below its home folder.
 std::string LogOf(const TempDir& home);
