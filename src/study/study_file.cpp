@@ -13,7 +13,6 @@
 #include "core/record_transfer.h"
 #include "core/text_util.h"
 #include "platform/file_io.h"
-#include "platform/memory_advice.h"
 #include "schemes/scheme_file.h"
 #include "study/legacy_settings.h"
 
@@ -362,10 +361,6 @@ std::int32_t ReadOwbFile(DeviceData& study, InputFile& file) {
     if (result == kStudyFileOk) {
       if (!place.present) return kStudyFileOk;
       if (place.offset + place.length > file.size()) return kStudyFileDamaged;
-      // Reserved first, so that the block can be advised before the resize first writes it.
-      study.rawMemory.clear();
-      study.rawMemory.reserve(place.length);
-      AdviseHugePages(study.rawMemory.data(), place.length);
       study.rawMemory.resize(place.length);
       if (file.ReadAt(place.offset, study.rawMemory) != FileReadResult::Ok) {
         study.rawMemory.clear();
