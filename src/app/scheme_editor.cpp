@@ -776,8 +776,7 @@ SchemeFileResult SchemeEditor::Delete(UserPrompt& prompt) {
   SchemeFileResult result;
   result.path = InFolder(setup_.userFolder, list_.Entry(listIndex)->userFileName.view());
   result.schemeId = untouched_.schemeId;
-  list_.DeleteScheme(listIndex);
-  if (PathTaken(result.path)) {
+  if (list_.DeleteScheme(listIndex) != 0) {
     result.ok = false;
     result.reason = "The file could not be deleted.";
   } else {

@@ -257,10 +257,13 @@ std::string ClassificationSchemeList::DisplayName(int i) const {
 int ClassificationSchemeList::DeleteScheme(int i) {
   const ClassificationSchemeExtended* e = Entry(i);
   if (!e || e->userFileName.empty()) return 1;
+  const std::string path = UserPath(e->userFileName.view());
   std::error_code ec;
-  std::filesystem::remove(UserPath(e->userFileName.view()), ec);
+  std::filesystem::remove(path, ec);
+  std::error_code stillThere;
+  const bool removed = !std::filesystem::exists(std::filesystem::symlink_status(path, stillThere));
   Reload();
-  return 0;
+  return removed ? 0 : 2;
 }
 
 int ClassificationSchemeList::SaveSchemeAs(ClassificationScheme& scheme,

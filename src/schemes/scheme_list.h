@@ -68,7 +68,8 @@ class ClassificationSchemeList {
   std::string DisplayName(int i) const;
 
   // Deletes entry i's user file and loads the list again: 0; 1 when i is not valid or the entry
-  // has no user file (delivered schemes cannot be deleted).
+  // has no user file (delivered schemes cannot be deleted); 2 when the file could not be removed
+  // (the list is loaded again).
   int DeleteScheme(int i);
   // Saves the scheme into the user folder under fileName (a plain file name) and loads the list
   // again. Returns SaveScheme's result; -2 for a name that would leave the folder.

@@ -431,6 +431,22 @@ TEST_F(SchemeEditorTest, DeleteAsksFirstAndRemovesOnlyOnYes) {
   EXPECT_EQ(yes.asked.size(), 1u);
 }
 
+TEST_F(SchemeEditorTest, ADeleteThatFailsSaysSo) {
+  Delivered(Scheme(1), "FHWA");
+  User(Scheme(5000), "Mine");
+  SchemeEditor& e = Open();
+  ASSERT_EQ(e.fileName(), "Mine");
+  // The file turned into a folder that is not empty: it cannot be removed.
+  fs::remove(UserFolder() + "/Mine.owz");
+  fs::create_directories(UserFolder() + "/Mine.owz/inside");
+  AnsweringPrompt yes(PromptAnswer::Yes);
+  const SchemeFileResult deleted = e.Delete(yes);
+  EXPECT_FALSE(deleted.ok);
+  EXPECT_FALSE(deleted.written);
+  EXPECT_EQ(deleted.reason, "The file could not be deleted.");
+  EXPECT_EQ(deleted.path, UserFolder() + "/Mine.owz");
+}
+
 TEST_F(SchemeEditorTest, ExportWritesTheRuleTableNamedAfterTheShownName) {
   ClassificationScheme s = Scheme(5000);
   RULE_DATA two = Rule(kTestNumAxles, 2);

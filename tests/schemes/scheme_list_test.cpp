@@ -275,6 +275,18 @@ TEST(SchemeList, DeleteAndSaveReloadTheList) {
   ASSERT_EQ(list.count(), 1);
   EXPECT_EQ(list.PlainName(0), "FHWA");
 
+  // A file that cannot be removed is told, and stays in the list.
+  SaveAs(f.user + "Stuck.owz", SchemeWithId(8001));
+  list.LoadSchemeList(f.user, f.delivered);
+  const int stuck = list.IndexOfUserFileName("Stuck.owz");
+  ASSERT_NE(stuck, -1);
+  fs::remove(f.user + "Stuck.owz");
+  fs::create_directories(f.user + "Stuck.owz/inside");  // a folder that is not empty stays
+  EXPECT_EQ(list.DeleteScheme(stuck), 2);
+  EXPECT_TRUE(fs::exists(f.user + "Stuck.owz"));
+  fs::remove_all(f.user + "Stuck.owz");
+  list.LoadSchemeList(f.user, f.delivered);
+
   ClassificationScheme added = SchemeWithId(-77777);
   EXPECT_EQ(list.SaveSchemeAs(added, "Added.owz"), 0);
   EXPECT_EQ(list.IndexOfId(-77777), list.IndexOfUserFileName("Added.owz"));
