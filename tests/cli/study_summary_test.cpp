@@ -97,8 +97,8 @@ TEST(StudySummary, HitsWithoutVehiclesPointAtTheLayout) {
 }
 
 // The tally's figures are those of the sorted list of every speed: whole speeds repeated many
-// times and unrounded ones seen once, in more speeds than one batch folds at a time, added in
-// pieces to separate tallies and merged.
+// times and unrounded ones seen once (far more distinct speeds than its table first holds), added
+// in pieces to separate tallies and merged.
 TEST(SpeedTally, GivesTheFiguresOfTheSortedSpeeds) {
   std::mt19937 random(7);
   std::vector<float> all;
